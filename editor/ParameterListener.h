@@ -1,0 +1,31 @@
+#pragma once
+
+#include "processor/ParameterRecord.h"
+#include <array>
+#include <memory>
+#include <vector>
+
+class ParameterListener;
+
+/** For each parameter slot, the listeners of an editor; a list exists only while it has entries. */
+using ParameterListenerTable = std::array<std::unique_ptr<std::vector<ParameterListener*>>, 48>;
+
+/** Something in the editor that follows the value of one or more parameters. It removes itself
+    from every list that holds it when it is destroyed.
+*/
+class ParameterListener
+{
+public:
+    explicit ParameterListener (ParameterListenerTable& table) noexcept : listenersByParameter (&table) {}
+    virtual ~ParameterListener();
+
+    virtual void parameterChanged (const ParameterValue& value) = 0;
+
+    void listenTo (int index);
+
+private:
+    ParameterListenerTable* listenersByParameter;
+
+    ParameterListener (const ParameterListener&) = delete;
+    ParameterListener& operator= (const ParameterListener&) = delete;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/AudioProcessorMixin.h"
+
+/** Captures the host's input and the effect's output of every segment for the editor's
+    oscilloscope, positioned by the bar clock.
+*/
+class OscilloscopeProcessor : public AudioProcessorMixin
+{
+public:
+    OscilloscopeProcessor (EventDispatcher& dispatcher, const EngineContext& context, AudioProcessor* processor);
+
+    void segmentStarted (const juce::AudioBuffer<float>& buffer, int start, int count) override;
+    void segmentEnded (const juce::AudioBuffer<float>& buffer, int start, int count) override;
+    void setClock (int index, PhaseClock* clock) override;
+    ScopeTraceSet* getTraceSet (int index) override;
+
+private:
+    PhaseClock* clocks[1] { nullptr };
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/EngineContext.h"
+
+/** Turns the song position into the rate and phase of a tempo-synced cycle. The length of one
+    cycle is chosen by a 9-step division record; a bar is always 4 beats.
+*/
+class PhaseClock
+{
+public:
+    PhaseClock (const EngineContext& context, const ParameterRecord& division) noexcept;
+
+    /** Beats per cycle of a division step (0 to 8). */
+    static double beatsForStep (int step) noexcept;
+
+    /** Reads tempo and song position: rate in cycles per second, phase in [0, 1). */
+    void update() noexcept;
+
+    double beatsPerCycle() const noexcept;
+
+    double rate = 1.0;
+    double phase = 0.0;
+
+private:
+    EngineContext context;
+    const ParameterRecord& division;
+};

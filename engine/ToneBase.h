@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/EngineContext.h"
+
+/** A voice of the engine. The effect has exactly one, always active. */
+class ToneBase
+{
+public:
+    explicit ToneBase (const EngineContext& c) noexcept : context (c) {}
+    virtual ~ToneBase() = default;
+
+    virtual void noteOn (int noteNumber, float /*velocity*/)   { note = noteNumber; }
+    virtual void noteOff() {}
+    virtual void tempoChanged() {}
+    virtual void transportChanged() {}
+    virtual bool isActive() const = 0;
+    virtual void process (int count) = 0;
+
+protected:
+    EngineContext context;
+    int note = 0;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/EngineContext.h"
+#include "messaging/EventDispatcher.h"
+#include "messaging/EventHandler.h"
+#include "messaging/GuardedPointer.h"
+#include "messaging/LockFreeRing.h"
+#include "processor/ParameterRecord.h"
+#include "processor/StateRecord.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <memory>
+#include <vector>
+
+class AudioEditorBase;
+
+/** A change waiting in the parameter queue for the audio thread. */
+struct ParameterMessage
+{
+    enum Kind : int32_t
+    {
+        hostValue = 0,     // the host set the parameter; the value is read from parameterValues when applied
+        editorValue = 1    // the editor set the parameter to `value`
+    };
+
+    int32_t index = 0;
+    int32_t kind = hostValue;
+    float value = 0.0f;
+};
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+/** The parameter model, the program and its saved state, and the audio-side event dispatcher
+    of the plug-in.
+
+    Host automation and editor changes write the host-visible value of a slot and append a
+    message to the parameter queue; the audio thread drains the queue at the start of every block
+    and applies each value to the record that the engine reads, and to the open editor's mirror.
+    An editor change holds off host changes of the same slot for 1.2 s, so automation does not
+    fight the user's hand.
+*/
+class AudioProcessorBase : public juce::AudioProcessor,
+                           public EventHandler,
+                           private juce::Timer
+{
+public:
+    static constexpr int numParameters = 48;
+    static constexpr int queueSlots = 1097;   // at most 1096 messages wait
+    static constexpr uint32_t holdTimeMs = 1200;
+    static constexpr uint32_t idleDrainAfterMs = 1200;
+    static constexpr int timerPeriodMs = 50;
+
+    AudioProcessorBase();
+    ~AudioProcessorBase() override;
+
+    //==============================================================================
+    // The host-facing parameter model. Every slot's parameter object forwards to these.
+    int getNumParameters() override                         { return numParameters; }
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+
+    /** A normalised value with exactly two decimals, rounded half up ("0.56"). */
+    static juce::String formatValue (float value);
+
+    //==============================================================================
+    void registerParameter (ParameterRecord& record, const juce::String& name, bool reserved);
+    void addReservedParameters (int count);
+    ParameterRecord& record (int index) const noexcept     { return *parameterTable[(size_t) index]; }
+    int getNumRegisteredParameters() const noexcept        { return registrationCount; }
+
+    void setParameterFromEditor (int index, float value, bool notifyHost);
+    void applyParameter (int index, float value);
+    void drainParameterQueue();
+
+    void beginParameterGesture (int index);
+    void endParameterGesture (int index);
+
+    //==============================================================================
+    // The single program and the saved state.
+    int getNumPrograms() override                           { return 1; }
+    int getCurrentProgram() override                        { return currentProgram.load (std::memory_order_acquire); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    virtual void storeCurrentProgram();
+    virtual void loadProgram (int index, bool notifyHost);
+
+    /** Replaces the program with the built-in default preset and loads it. */
+    void loadDefaultPreset();
+
+    //==============================================================================
+    const EngineContext& getEngineContext() const noexcept  { return engineContext; }
+    EventDispatcherAudio& getEventDispatcher() noexcept      { return eventDispatcher; }
+
+    /** The editor whose mirror receives applied values (message thread). Detaching waits until
+        no thread is still writing into it.
+    */
+    void attachEditor (AudioEditorBase& editor) noexcept    { editorTargets.set (&editor); }
+    void detachEditor() noexcept                            { editorTargets.clearAndWait(); }
+
+    /** Hands every current value to a new editor's mirror and listeners (message thread). */
+    void sendAllValuesToEditor (AudioEditorBase& editor);
+
+    bool isInitialised() const noexcept                     { return initialised.load(); }
+
+protected:
+    /** The clock of the hold times; tests give the model a clock of their own. */
+    virtual uint32_t currentMilliseconds() const;
+
+    void markBlockStarted() noexcept                        { lastBlockTime.store (currentMilliseconds()); }
+    void finishConstruction();
+
+    /** Drains the queue when no block has run for a while, if the audio thread is not inside one. */
+    void drainWhenIdle();
+
+    EngineContext engineContext;
+    EventDispatcherAudio eventDispatcher;
+
+private:
+    void timerCallback() override                           { drainWhenIdle(); }
+    bool appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept;
+    ParameterValue makeValue (int index) const;
+    juce::AudioProcessorParameter* hostParameter (int index) const;
+
+    std::array<ParameterRecord*, numParameters> parameterTable {};
+    int registrationCount = 0;
+    std::array<std::atomic<float>, numParameters> parameterValues {};
+    std::array<std::atomic<uint32_t>, numParameters> holdUntil {};
+    LockFreeRing<ParameterMessage, queueSlots - 1> parameterQueue;
+    juce::BigInteger gestureSet;
+    std::atomic<bool> initialised { false };
+    std::atomic<uint32_t> lastBlockTime { 0 };
+    std::vector<std::unique_ptr<ParameterRecord>> reservedRecords;
+
+    StateRecord liveState;
+    std::atomic<int> currentProgram { 0 };
+
+    GuardedPointer<AudioEditorBase> editorTargets;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)
+};
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

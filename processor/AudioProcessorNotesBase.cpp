@@ -1,0 +1,89 @@
+#include "processor/AudioProcessorNotesBase.h"
+#include <cmath>
+
+AudioProcessorNotesBase::AudioProcessorNotesBase() = default;
+
+AudioProcessorNotesBase::~AudioProcessorNotesBase() = default;
+
+void AudioProcessorNotesBase::setCapture (std::unique_ptr<AudioProcessorMixin> newCapture) noexcept
+{
+    capture = std::move (newCapture);
+}
+
+void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
+{
+    if (sampleRate > 0.0 && std::isfinite (sampleRate))
+        engineContext.globals().setSampleRate (sampleRate);
+}
+
+void AudioProcessorNotesBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Filter and fade states decay into subnormals on silence; the host's setting comes back after.
+    const juce::ScopedNoDenormals noDenormals;
+
+    markBlockStarted();
+    drainParameterQueue();
+    readTransport();
+
+    const auto n = buffer.getNumSamples();
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const auto length = juce::jmin (chunkSize, n - start);
+        processChunk (buffer, start, length);
+        advanceSongPosition (length);
+    }
+}
+
+void AudioProcessorNotesBase::readTransport()
+{
+    auto& globals = engineContext.globals();
+    const auto wasPlaying = globals.playing;
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+
+    // Without a play head, or when it has nothing to say: stopped, at 120 beats per minute.
+    const auto info = position.orFallback (juce::AudioPlayHead::PositionInfo());
+    auto tempo = info.getBpm().orFallback (120.0);
+
+    if (! std::isfinite (tempo))
+        tempo = 120.0;
+
+    globals.playing = info.getIsPlaying();
+    globals.tempo = juce::jmax (1.0, tempo);
+
+    if (globals.playing)
+    {
+        if (const auto ppq = info.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        {
+            // Small differences are the host's rounding: the engine's own count is exact.
+            const auto difference = std::abs (*ppq - globals.songPosition);
+
+            if (difference > 0.001 || difference < 1e-10)
+                globals.songPosition = *ppq;
+        }
+    }
+
+    if (globals.playing != wasPlaying)
+        post (ActionEvent (globals.playing ? EventIds::transportStarted : EventIds::transportStopped));
+}
+
+void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
+{
+    auto& globals = engineContext.globals();
+    globals.songPosition += globals.tempo / 60.0 * numSamples / globals.sampleRate;
+}
+
+void AudioProcessorNotesBase::processChunk (juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    if (capture != nullptr)
+        capture->segmentStarted (buffer, start, length);
+
+    if (tone != nullptr)
+        processTone (*tone, buffer, start, length);
+
+    if (capture != nullptr)
+        capture->segmentEnded (buffer, start, length);
+}

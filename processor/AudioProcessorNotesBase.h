@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/AudioProcessorMixin.h"
+#include "engine/ToneBase.h"
+#include "processor/AudioProcessorBase.h"
+
+/** The audio thread's frame around the effect: reads the host's transport into the engine,
+    applies queued parameter changes, and cuts every host block into chunks of at most 512
+    samples, each run through the oscilloscope capture and the tone. The engine's song position
+    advances here, sample-exactly, so every chunk starts with the position of its first sample.
+*/
+class AudioProcessorNotesBase : public AudioProcessorBase
+{
+public:
+    static constexpr int chunkSize = signalCapacity;
+
+    AudioProcessorNotesBase();
+    ~AudioProcessorNotesBase() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    AudioProcessorMixin* getCapture() const noexcept   { return capture.get(); }
+
+protected:
+    virtual void processChunk (juce::AudioBuffer<float>& buffer, int start, int length);
+    virtual void processTone (ToneBase& tone, juce::AudioBuffer<float>& buffer, int start, int length) = 0;
+
+    /** Installs the capture (replacing and deleting any previous one). */
+    void setCapture (std::unique_ptr<AudioProcessorMixin> newCapture) noexcept;
+
+    /** The tone that every chunk runs, for the processor's whole life (not owned). */
+    void setTone (ToneBase& newTone) noexcept   { tone = &newTone; }
+
+private:
+    void readTransport();
+    void advanceSongPosition (int numSamples) noexcept;
+
+    std::unique_ptr<AudioProcessorMixin> capture;
+    ToneBase* tone = nullptr;
+};

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build and the tests need. Safe to run again:
+# when everything is already there it prints nothing and changes nothing.
+set -euo pipefail
+
+packages=(
+    cmake g++ pkg-config
+    juce-modules-source          # JUCE 7 modules, juceaide and its CMake package
+    fst-dev                      # VST 2 interface headers (reverse-engineered, GPL-3)
+    libflac-dev libvorbis-dev libogg-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    libgl-dev libjpeg-dev libpng-dev zlib1g-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo_cmd apt-get update -qq
+    $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# FST puts its headers in place through update-alternatives; the build needs them.
+if [ ! -f /usr/include/pluginterfaces/vst2.x/aeffectx.h ]; then
+    echo "error: the VST 2 interface headers (fst-dev) are not at /usr/include/pluginterfaces/vst2.x" >&2
+    exit 1
+fi
