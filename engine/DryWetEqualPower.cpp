@@ -1,13 +1,77 @@
 #include "engine/DryWetEqualPower.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float quarterTurn = 1.5707964f;
+
+    void makeFull (StereoSignal& s, int n) noexcept
+    {
+        if (s.full)
+            return;
+
+        std::fill (s.channel[0], s.channel[0] + n, s.constant());
+        std::fill (s.channel[1], s.channel[1] + n, s.constant());
+        s.full = true;
+    }
+}
 
 DryWetEqualPower::DryWetEqualPower (const EngineContext& c, StereoSignal& output, const ParameterRecord& m,
                                     const MonoSignal& envelope, AudioClient& w, MonoSignal& smoothed) noexcept
-    : AudioClient (c, output), mix (m), powerEnvelope (envelope), wet (w), mixSignal (smoothed)
+    : AudioClient (c, output),
+      mix (m),
+      powerEnvelope (envelope),
+      wet (w),
+      mixSignal (smoothed),
+      dry (c.data().dry),
+      smoother (c.globals(), smoothed)
 {
 }
 
-void DryWetEqualPower::process (int count)
+void DryWetEqualPower::process (int n)
 {
-    // Fully wet until the blend is built.
-    wet.process (count);
+    mixSignal.setConstant (mix.cell());
+    smoother.process (n);
+
+    SignalOps::copy (dry, *signal, n);
+    wet.process (n);
+
+    // The effective mix: the power fade crossfades between dry and wet.
+    SignalOps::multiply (mixSignal, powerEnvelope, n);
+
+    if (mixSignal.full)
+        blendPerSample (n);
+    else if (mixSignal.constant() < 1.0f)
+        blendConstant (n, mixSignal.constant());
+}
+
+void DryWetEqualPower::blendPerSample (int n) noexcept
+{
+    makeFull (*signal, n);
+    makeFull (dry, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = quarterTurn * mixSignal.samples[i];
+        const auto wetGain = std::sin (a);
+        const auto dryGain = std::cos (a);
+
+        for (int c = 0; c < 2; ++c)
+            signal->channel[c][i] = signal->channel[c][i] * wetGain + dry.channel[c][i] * dryGain;
+    }
+}
+
+void DryWetEqualPower::blendConstant (int n, float m) noexcept
+{
+    makeFull (*signal, n);
+    makeFull (dry, n);
+
+    const auto a = quarterTurn * m;
+    const auto wetGain = std::sin (a);
+    const auto dryGain = std::cos (a);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            signal->channel[c][i] = signal->channel[c][i] * wetGain + dry.channel[c][i] * dryGain;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/AudioProcessorMixin.h"
+#include "engine/ScopeTrace.h"
 
 /** Captures the host's input and the effect's output of every segment for the editor's
-    oscilloscope, positioned by the bar clock.
+    oscilloscope, positioned by the bar clock so that one trace spans exactly one bar.
 */
 class OscilloscopeProcessor : public AudioProcessorMixin
 {
@@ -16,5 +17,9 @@ public:
     ScopeTraceSet* getTraceSet (int index) override;
 
 private:
+    void captureChannels (const juce::AudioBuffer<float>& buffer, int start, int count,
+                          ScopeTrace& left, ScopeTrace& right) noexcept;
+
     PhaseClock* clocks[1] { nullptr };
+    ScopeTraceSet traceSets[1];
 };

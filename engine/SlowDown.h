@@ -1,19 +1,65 @@
 #pragma once
 
 #include "engine/AudioClient.h"
+#include "engine/DelayRing.h"
+#include "engine/PhaseClock.h"
+#include "engine/RingReader.h"
 
-/** Records its band and replays each tempo-synced loop at 0.75, 0.5 or 0.25 speed. */
+/** Records its band and replays each tempo-synced loop at 0.75, 0.5 or 0.25 speed.
+
+    Within a loop the delay grows by u per sample from 0 at the loop start, so t samples into
+    the loop the output is the input of t * (1 - u) samples after the loop start. At each loop
+    start the replay jumps back to the live band; the smoothing either fades the end of a loop
+    into the live signal (percussive) or crossfades out of the previous loop's replay
+    (sustained).
+*/
 class SlowDown : public AudioClient
 {
 public:
+    /** How the restarts are smoothed, from the "Smooth Length" value. */
+    struct Smoothing
+    {
+        enum Type { none = 0, percussive = 1, sustained = 2 };
+
+        Type type = none;
+        float seconds = 0.0f;
+    };
+
     SlowDown (const EngineContext& context, StereoSignal& work, const ParameterRecord& loopLength,
               const ParameterRecord& mode, const MonoSignal& powerEnvelope, const ParameterRecord& smoothLength);
 
     void process (int count) override;
 
+    static Smoothing smoothingFor (float smoothLength) noexcept;
+
+    /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */
+    static double slopeForMode (int step) noexcept;
+
 private:
+    struct Segment
+    {
+        int n;
+        double slope;         // u
+        double loopSamples;   // A
+        double loopDelay;     // B
+        double phase;         // o
+        int fadeLength;       // D
+        float fadeStep;       // F
+        Smoothing::Type type;
+    };
+
+    void record (int n) noexcept;
+    void replay (Segment& s, int from, int to, double& delay) noexcept;
+    void fadeIntoLive (const Segment& s, int nextLoopStart) noexcept;
+    void fadeOutOfPreviousLoop (const Segment& s, int loopStart, double previousLoopDelay) noexcept;
+
     const ParameterRecord& loopLength;
     const ParameterRecord& mode;
     const MonoSignal& powerEnvelope;
     const ParameterRecord& smoothLength;
+
+    PhaseClock loopClock;
+    DelayRing ring;
+    RingReader reader;
+    bool ringReady = false;
 };
