@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the plug-in and runs every test: the threading tests under ThreadSanitizer, the
+# saved-state tests under AddressSanitizer, then the whole suite (unit and hosting tests) with ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+bash scripts/setup.sh
+
+# The hosting tests load real plug-in binaries; some of JUCE's plug-in code wants a display.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+echo "== ThreadSanitizer: threading tests"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_THREAD=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target LentamoTests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    build-tsan/tests/LentamoTests --gtest_filter='Stress*:ParameterModel*:*Dispatcher*' --gtest_brief=1
+
+echo "== AddressSanitizer: saved state and events"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_ADDRESS=ON >/dev/null
+cmake --build build-asan -j "$jobs" --target LentamoTests
+ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    build-asan/tests/LentamoTests --gtest_filter='SavedState*:*Dispatcher*:BlockFrame*' --gtest_brief=1
+
+echo "== All tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+cd build
+ctest --output-on-failure -j "$jobs"

@@ -1,0 +1,118 @@
+#include "PluginHost.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct Binary
+    {
+        const char* format;
+        const char* path;
+    };
+
+    std::ostream& operator<< (std::ostream& s, const Binary& b)   { return s << b.format; }
+
+    const Binary builtBinaries[] = {
+        { "VST3", LENTAMO_VST3_BUNDLE },
+        { "VST", LENTAMO_VST2_LIBRARY },
+    };
+
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+
+    class BuiltPlugin : public ::testing::TestWithParam<Binary>
+    {
+    protected:
+        void SetUp() override
+        {
+            juce::String error;
+            plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+            ASSERT_NE (plugin, nullptr) << error;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+    };
+
+    const char* expectedName (int index)
+    {
+        switch (index)
+        {
+            case 4:  return "Power On";
+            case 8:  return "Loop Length";
+            case 12: return "Mode";
+            case 16: return "Fade In";
+            case 17: return "Fade Out";
+            case 20: return "Smooth Length";
+            case 24: return "Split Low";
+            case 25: return "Split High";
+            case 26: return "Solo Band";
+            case 28: return "Mix";
+            default: return "X (Reserved)";
+        }
+    }
+}
+
+TEST_P (BuiltPlugin, ShowsItsIdentityAndFortyEightParameters)
+{
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ (description.name, "Lentamo");
+    EXPECT_EQ (description.manufacturerName, "Vornlake");
+    EXPECT_TRUE (description.version.startsWith ("1.0.1")) << description.version;
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_TRUE (plugin->hasEditor());
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+    // VST3 hosts also get the host bypass switch that JUCE's VST3 client adds after the 48 slots.
+    const auto& parameters = plugin->getParameters();
+    const bool isVst3 = juce::String (GetParam().format) == "VST3";
+    ASSERT_EQ (parameters.size(), isVst3 ? 49 : 48);
+
+    if (isVst3)
+        EXPECT_EQ (parameters[48]->getName (64), "Bypass");
+
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ (parameters[i]->getName (64), expectedName (i)) << i;
+
+    EXPECT_EQ (parameters[4]->getCurrentValueAsText(), "1.00");
+    EXPECT_EQ (parameters[8]->getCurrentValueAsText(), "0.56");
+    EXPECT_EQ (parameters[12]->getCurrentValueAsText(), "0.33");
+    EXPECT_EQ (parameters[16]->getCurrentValueAsText(), "0.09");
+    EXPECT_EQ (parameters[20]->getCurrentValueAsText(), "0.64");
+    EXPECT_EQ (parameters[28]->getCurrentValueAsText(), "1.00");
+    EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "0.00");
+}
+
+TEST_P (BuiltPlugin, ProcessesBlocksWithAPlayHeadAndReadsBackHostValues)
+{
+    PluginHost::RunningPlayHead playHead (120.0, 0.0, sampleRate);
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    plugin->getParameters()[28]->setValueNotifyingHost (0.5f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin ((float) (block * blockSize + i) * 0.05f));
+
+        plugin->processBlock (buffer, midi);
+        playHead.advance (blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+
+    EXPECT_FLOAT_EQ (plugin->getParameters()[28]->getValue(), 0.5f);
+    EXPECT_EQ (plugin->getParameters()[28]->getCurrentValueAsText(), "0.50");
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin, ::testing::ValuesIn (builtBinaries),
+                          [] (const auto& info) { return std::string (info.param.format); });

@@ -1,0 +1,48 @@
+#include "PluginHost.h"
+
+namespace PluginHost
+{
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName, const juce::File& binary,
+                                                     double sampleRate, int blockSize, juce::String& error)
+    {
+        if (! binary.exists())
+        {
+            error = "The plug-in binary " + binary.getFullPathName() + " does not exist.";
+            return {};
+        }
+
+        juce::AudioPluginFormatManager formats;
+        formats.addDefaultFormats();
+
+        for (auto* format : formats.getFormats())
+        {
+            if (format->getName() != formatName)
+                continue;
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, binary.getFullPathName());
+
+            if (found.isEmpty())
+            {
+                error = "No " + formatName + " plug-in could be loaded from " + binary.getFullPathName() + ".";
+                return {};
+            }
+
+            return formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+        }
+
+        error = "This build cannot host the plug-in format " + formatName + ".";
+        return {};
+    }
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> RunningPlayHead::getPosition() const
+    {
+        PositionInfo info;
+        info.setBpm (tempo);
+        info.setPpqPosition (position);
+        info.setIsPlaying (playing);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setTimeInSeconds (position * 60.0 / tempo);
+        return info;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads a built plug-in binary the way a host does, through JUCE's hosting classes. */
+namespace PluginHost
+{
+    /** "VST3" for a .vst3 bundle, "VST" for a VST 2.4 library, "LV2" for an .lv2 bundle. */
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName, const juce::File& binary,
+                                                     double sampleRate, int blockSize, juce::String& error);
+
+    /** A play head with a fixed tempo that moves on by itself as blocks are processed. */
+    class RunningPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        RunningPlayHead (double bpm, double startBeats, double sampleRate)
+            : tempo (bpm), position (startBeats), rate (sampleRate) {}
+
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        /** Moves the song position on by a block's worth of samples. */
+        void advance (int numSamples) noexcept   { position += tempo / 60.0 * numSamples / rate; }
+
+        double tempo, position, rate;
+        bool playing = true;
+    };
+}
