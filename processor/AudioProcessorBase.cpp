@@ -51,9 +51,15 @@ const juce::String AudioProcessorBase::getParameterText (int index)
     return formatValue (getParameter (index));
 }
 
+float AudioProcessorBase::clampValue (float value) noexcept
+{
+    // Saved projects and hosts can hand over anything; a NaN would otherwise pass a plain clamp.
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+}
+
 juce::String AudioProcessorBase::formatValue (float value)
 {
-    const auto hundredths = (int) std::floor ((double) juce::jlimit (0.0f, 1.0f, value) * 100.0 + 0.5);
+    const auto hundredths = (int) std::floor ((double) clampValue (value) * 100.0 + 0.5);
     return juce::String (hundredths / 100) + "." + juce::String (hundredths % 100).paddedLeft ('0', 2);
 }
 
@@ -62,7 +68,7 @@ void AudioProcessorBase::setParameter (int index, float newValue)
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    const auto v = juce::jlimit (0.0f, 1.0f, newValue);
+    const auto v = clampValue (newValue);
     auto& current = parameterValues[(size_t) index];
 
     if (! isNonRealtime() && initialised.load() && ! parameterQueue.isFull())
@@ -208,7 +214,7 @@ void AudioProcessorBase::applyParameter (int index, float v)
         if (initialised.load() && v == r.value.load (std::memory_order_relaxed))
             return;
 
-        const auto c = juce::jlimit (0.0f, 1.0f, v);
+        const auto c = clampValue (v);
         r.value.store (c, std::memory_order_relaxed);
         r.setCell (c);
         p = ParameterValue::forValue (index, v);
@@ -320,7 +326,7 @@ void AudioProcessorBase::loadProgram (int index, bool notifyHost)
     currentProgram.store (index, std::memory_order_release);
 
     for (int j = 0; j < numParameters; ++j)
-        setParameterFromEditor (j, juce::jlimit (0.0f, 1.0f, liveState.getValue (j)), notifyHost);
+        setParameterFromEditor (j, clampValue (liveState.getValue (j)), notifyHost);
 }
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)

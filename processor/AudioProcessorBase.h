@@ -61,6 +61,9 @@ public:
     const juce::String getParameterText (int index) override;
     void setParameter (int index, float newValue) override;
 
+    /** A value clamped to [0, 1]; anything that is not a finite number becomes 0. */
+    static float clampValue (float value) noexcept;
+
     /** A normalised value with exactly two decimals, rounded half up ("0.56"). */
     static juce::String formatValue (float value);
 

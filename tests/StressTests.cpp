@@ -1,0 +1,121 @@
+#include "TestProcessor.h"
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+// Host threads, the message thread and the audio thread all at once, as a busy host drives the
+// plug-in. Run under ThreadSanitizer it shows any unsynchronised access between them.
+TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
+{
+    TestProcessor processor;
+    TestPlayHead playHead;
+    playHead.set (128.0, 0.0, true);
+    processor.setPlayHead (&playHead);
+
+    std::unique_ptr<juce::AudioProcessorEditor> holder;
+    auto& editor = openEditor (processor, holder);
+    RecordingListener mixListener (editor, 28), loopListener (editor, 8);
+
+    std::atomic<bool> running { true };
+    constexpr int hostWrites = 20000;
+    constexpr int blocks = 3000;
+
+    auto hostThread = [&] (unsigned seed)
+    {
+        std::mt19937 random (seed);
+        for (int i = 0; i < hostWrites; ++i)
+        {
+            const auto index = (int) (random() % 48);
+            processor.setParameter (index, (float) (random() % 1000) / 999.0f);
+            juce::ignoreUnused (processor.getParameter (index), processor.getParameterText (index));
+        }
+    };
+
+    std::thread hostA (hostThread, 1u), hostB (hostThread, 2u);
+
+    std::thread audio ([&]
+    {
+        std::mt19937 random (3);
+        juce::AudioBuffer<float> buffer (2, 1300);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.setSize (2, 1 + (int) (random() % 1300), false, false, true);
+            buffer.clear();
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+        }
+
+        running = false;
+    });
+
+    std::mt19937 random (4);
+    while (running)
+    {
+        const auto index = (int) (random() % 48);
+        editor.beginParameterGesture (index);
+        processor.setParameterFromEditor (index, (float) (random() % 100) / 99.0f, true);
+        editor.endParameterGesture (index);
+
+        processor.advanceClock (37);
+        processor.runTimer();
+        editor.deliverParameterChanges();
+        editor.getEventDispatcher().deliverQueued();
+    }
+
+    hostA.join();
+    hostB.join();
+    audio.join();
+
+    // Once everything has settled, engine, host and editor agree.
+    processor.advanceClock (AudioProcessorBase::holdTimeMs + 1);
+    runBlock (processor, 16);
+    editor.deliverParameterChanges();
+
+    const auto mix = processor.getParameter (28);
+    EXPECT_FLOAT_EQ (processor.record (28).cell(), mix);
+    EXPECT_FLOAT_EQ (editor.getCachedValue (28).value, mix);
+    EXPECT_EQ (editor.getCachedValue (8).choice, processor.record (8).choice());
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
+{
+    TestProcessor processor;
+    std::atomic<bool> running { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        std::mt19937 random (5);
+
+        while (running)
+        {
+            processor.setParameter (28, (float) (random() % 100) / 99.0f);
+            processor.setParameter (8, (float) (random() % 9) / 9.0f);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    processor.advanceClock (AudioProcessorBase::holdTimeMs + 1);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> holder;
+        auto& editor = openEditor (processor, holder);
+        editor.deliverParameterChanges();
+        editor.getEventDispatcher().deliverQueued();
+        holder.reset();
+    }
+
+    running = false;
+    audio.join();
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
