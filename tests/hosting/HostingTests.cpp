@@ -116,3 +116,27 @@ TEST_P (BuiltPlugin, ProcessesBlocksWithAPlayHeadAndReadsBackHostValues)
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin, ::testing::ValuesIn (builtBinaries),
                           [] (const auto& info) { return std::string (info.param.format); });
+
+TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
+{
+    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f },
+                                              { 24, 0.25f }, { 28, 0.3f }, { 3, 0.7f } };
+
+    for (auto [index, value] : changes)
+        plugin->getParameters()[index]->setValueNotifyingHost (value);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    juce::String error;
+    auto fresh = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+    ASSERT_NE (fresh, nullptr) << error;
+
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ (fresh->getParameters()[i]->getValue(), plugin->getParameters()[i]->getValue()) << i;
+
+    EXPECT_FLOAT_EQ (fresh->getParameters()[28]->getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (fresh->getParameters()[3]->getValue(), 0.7f);
+}
