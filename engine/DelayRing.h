@@ -38,14 +38,20 @@ public:
     bool isContiguousAndRecorded (int first, int length) const noexcept;
 
     /** The sample at index i (masked), or 0 when it is older than the restart. */
-    float leftAt (int index) const noexcept      { index &= mask; return isRecorded (index) ? left[index] : 0.0f; }
-    float rightAt (int index) const noexcept     { index &= mask; return isRecorded (index) ? right[index] : 0.0f; }
+    float leftAt (int index) const noexcept      { return sampleAt (left.get(), index); }
+    float rightAt (int index) const noexcept     { return sampleAt (right.get(), index); }
 
     const float* leftData() const noexcept       { return left.get(); }
     const float* rightData() const noexcept      { return right.get(); }
     int getWritePosition() const noexcept        { return writePosition; }
 
 private:
+    float sampleAt (const float* channel, int index) const noexcept
+    {
+        index &= mask;
+        return isRecorded (index) ? channel[index] : 0.0f;
+    }
+
     std::unique_ptr<float[]> left;
     std::unique_ptr<float[]> right;
     int writePosition = 0;

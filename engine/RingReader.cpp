@@ -4,24 +4,66 @@
 namespace
 {
     constexpr double pi = 3.141592653589793;
+    constexpr int taps = RingReader::taps;
 
-    /** sum of samples[k] * coefficients[k], in four independent sums so it vectorises. */
-    inline double dotProduct (const float* samples, const double* coefficients) noexcept
+   #if defined (__x86_64__) && defined (__GNUC__) && defined (__linux__)
+    // The two loops that take nearly all of a read's time run as wide as the processor allows;
+    // the loader picks the clone once. Each clone does the same operations in the same order
+    // (no fused multiply-adds), so every machine gives the same samples.
+    #define LENTAMO_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+   #else
+    #define LENTAMO_WIDE_VECTORS
+   #endif
+
+    /** lambda * sin (d) / d * w for each tap, with d = (k - 31 - f) * lambda * pi and
+        sin ((m - f) step) = sin (m step) cos (f step) - cos (m step) sin (f step).
+
+        1 / d comes from a single-precision division refined by one Newton step, whose error
+        is the square of the float's (about 1e-15): much cheaper than a double division.
+    */
+    LENTAMO_WIDE_VECTORS
+    void fillCoefficients (const double* sineTimesWindow, const double* cosineTimesWindow, const double* offsets,
+                           double fraction, double lambda, double sineOfFraction, double cosineOfFraction,
+                           double* coefficients) noexcept
     {
-        constexpr int lanes = 4;
-        constexpr int whole = RingReader::taps / lanes * lanes;
-        double sums[lanes] {};
+        for (int k = 0; k < taps; ++k)
+        {
+            const auto d = (offsets[k] - fraction) * lambda * pi;
+            const auto estimate = (double) (1.0f / (float) d);
+            const auto reciprocal = estimate * (2.0 - d * estimate);
+            coefficients[k] = (sineTimesWindow[k] * cosineOfFraction - cosineTimesWindow[k] * sineOfFraction) * reciprocal;
+        }
+    }
+
+    /** The kernel applied to both channels. Eight independent sums per channel keep the
+        additions from waiting on each other; the last seven taps are added on their own.
+    */
+    LENTAMO_WIDE_VECTORS
+    void applyKernel (const float* left, const float* right, const double* coefficients,
+                      double& sumLeft, double& sumRight) noexcept
+    {
+        constexpr int lanes = 8;
+        constexpr int whole = taps / lanes * lanes;
+        double sumsLeft[lanes] {};
+        double sumsRight[lanes] {};
 
         for (int k = 0; k < whole; k += lanes)
             for (int j = 0; j < lanes; ++j)
-                sums[j] += (double) samples[k + j] * coefficients[k + j];
+            {
+                sumsLeft[j] += (double) left[k + j] * coefficients[k + j];
+                sumsRight[j] += (double) right[k + j] * coefficients[k + j];
+            }
 
-        double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        for (int j = 0; j + whole < taps; ++j)
+        {
+            sumsLeft[j] += (double) left[whole + j] * coefficients[whole + j];
+            sumsRight[j] += (double) right[whole + j] * coefficients[whole + j];
+        }
 
-        for (int k = whole; k < RingReader::taps; ++k)
-            total += (double) samples[k] * coefficients[k];
-
-        return total;
+        sumLeft = ((sumsLeft[0] + sumsLeft[4]) + (sumsLeft[1] + sumsLeft[5]))
+                  + ((sumsLeft[2] + sumsLeft[6]) + (sumsLeft[3] + sumsLeft[7]));
+        sumRight = ((sumsRight[0] + sumsRight[4]) + (sumsRight[1] + sumsRight[5]))
+                   + ((sumsRight[2] + sumsRight[6]) + (sumsRight[3] + sumsRight[7]));
     }
 }
 
@@ -32,7 +74,6 @@ RingReader::RingReader (const DelayRing& r) noexcept
     {
         window[k] = windowAt (k);
         offsets[k] = (double) (k - centre);
-        coefficients[k] = 0.0;
     }
 
     fillTable (tables[0], 0.9);
@@ -83,7 +124,7 @@ void RingReader::readQuadratic (int index, double fraction, float& left, float& 
 
 void RingReader::readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept
 {
-    computeCoefficients (fraction, lambda);
+    const auto* coefficients = kernelFor (fraction, lambda);
 
     const auto first = index - centre;
     const float* samplesLeft;
@@ -106,24 +147,33 @@ void RingReader::readWindowedSinc (int index, double fraction, double lambda, fl
         samplesRight = gatheredRight;
     }
 
-    left = (float) dotProduct (samplesLeft, coefficients);
-    right = (float) dotProduct (samplesRight, coefficients);
+    double sumLeft, sumRight;
+    applyKernel (samplesLeft, samplesRight, coefficients, sumLeft, sumRight);
+    left = (float) sumLeft;
+    right = (float) sumRight;
 }
 
-void RingReader::computeCoefficients (double fraction, double lambda) noexcept
+const double* RingReader::kernelFor (double fraction, double lambda) noexcept
+{
+    for (auto& kernel : kernels)
+        if (kernel.fraction == fraction && kernel.lambda == lambda)
+            return kernel.coefficients;
+
+    auto& kernel = kernels[nextKernel];
+    nextKernel = (nextKernel + 1) % numKernels;
+    computeKernel (kernel, fraction, lambda);
+    return kernel.coefficients;
+}
+
+void RingReader::computeKernel (Kernel& kernel, double fraction, double lambda) noexcept
 {
     const auto& table = tableFor (lambda);
     const auto step = lambda * pi;
     const auto sineOfFraction = std::sin (fraction * step);
     const auto cosineOfFraction = std::cos (fraction * step);
 
-    // lambda * sin (d) / d * w, with sin ((m - f) * step) = sin (m step) cos (f step) - cos (m step) sin (f step)
-    for (int k = 0; k < taps; ++k)
-    {
-        const auto d = (offsets[k] - fraction) * lambda * pi;
-        coefficients[k] = (table.sineTimesWindow[k] * cosineOfFraction
-                           - table.cosineTimesWindow[k] * sineOfFraction) / d;
-    }
+    fillCoefficients (table.sineTimesWindow, table.cosineTimesWindow, offsets,
+                      fraction, lambda, sineOfFraction, cosineOfFraction, kernel.coefficients);
 
     // Only the two taps next to the centre can come this close to d = 0, where sin (d) / d
     // would lose its precision (or be 0 / 0): there the series takes over.
@@ -134,9 +184,12 @@ void RingReader::computeCoefficients (double fraction, double lambda) noexcept
         if (std::abs (d) < 0.001)
         {
             const auto d2 = d * d;
-            coefficients[k] = lambda * (1.0 - d2 / 6.0 + d2 * d2 / 120.0) * window[k];
+            kernel.coefficients[k] = lambda * (1.0 - d2 / 6.0 + d2 * d2 / 120.0) * window[k];
         }
     }
+
+    kernel.fraction = fraction;
+    kernel.lambda = lambda;
 }
 
 const RingReader::KernelTable& RingReader::tableFor (double lambda) noexcept

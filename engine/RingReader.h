@@ -11,8 +11,11 @@
 
     A windowed-sinc read by the book evaluates 63 sines. Here the sines of the arithmetic
     progression (k - 31 - f) * lambda * pi are split into sin/cos (m * lambda * pi), kept in a
-    small table per cutoff, and one sin/cos of the fraction, so a read costs one sine, one
-    cosine and the multiply-adds.
+    small table per cutoff, and one sin/cos of the fraction f. On top of that, a replay adds
+    u = 0.25, 0.5 or 0.75 to the delay per read, which a double does exactly, so within a
+    segment the fractions repeat: the last few kernels are kept, keyed by their exact cutoff
+    and fraction, and a steady replay computes only two to eight kernels per segment. The
+    kernels are the same numbers either way; only how often they are made changes.
 */
 class RingReader
 {
@@ -42,9 +45,18 @@ private:
         double cosineTimesWindow[taps];
     };
 
+    /** One kernel: lambda * sin (d) / d * w per tap, for one cutoff and fraction. */
+    struct Kernel
+    {
+        double lambda = -1.0;
+        double fraction = -1.0;
+        double coefficients[taps];
+    };
+
     void readQuadratic (int index, double fraction, float& left, float& right) const noexcept;
     void readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept;
-    void computeCoefficients (double fraction, double lambda) noexcept;
+    const double* kernelFor (double fraction, double lambda) noexcept;
+    void computeKernel (Kernel& kernel, double fraction, double lambda) noexcept;
     const KernelTable& tableFor (double lambda) noexcept;
     void fillTable (KernelTable& table, double lambda) const noexcept;
 
@@ -52,11 +64,16 @@ private:
     double previousDelay = 0.0;
     double window[taps];
     double offsets[taps];           // k - 31 as doubles
-    double coefficients[taps];      // the kernel of the current read, window included
 
     static constexpr int numTables = 4;   // 0.9 and 1.0 stay; the others take rare cutoffs
     KernelTable tables[numTables];
     int nextSpareTable = 2;
+
+    // Enough for the four fractions of a replay at 0.25 or 0.75 speed plus the four of the
+    // previous loop's replay while a sustained restart crossfades.
+    static constexpr int numKernels = 8;
+    Kernel kernels[numKernels];
+    int nextKernel = 0;
 
     float gatheredLeft[taps];       // taps of a window that wraps or reaches before the restart
     float gatheredRight[taps];

@@ -128,9 +128,13 @@ TEST (EngineBands, SoloKeepsOnlyTheSlowedBand)
         }
 
         if (split.low == 0.0f && split.high == 1.0f)
+        {
             EXPECT_EQ (removed, 0.0) << "without edges everything goes through the slow-down stage";
+        }
         else
+        {
             EXPECT_GT (removed, 0.1) << split.name;
+        }
 
         EXPECT_GT (std::abs (playingSolo[50000] - in[50000]), 1e-3f) << split.name << ": the band is slowed";
     }
