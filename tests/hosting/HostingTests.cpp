@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "../reference/DrumSignal.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -139,4 +140,47 @@ TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
 
     EXPECT_FLOAT_EQ (fresh->getParameters()[28]->getValue(), 0.3f);
     EXPECT_FLOAT_EQ (fresh->getParameters()[3]->getValue(), 0.7f);
+}
+
+// The built binaries must sound exactly like the processor compiled into the unit tests.
+TEST_P (BuiltPlugin, RendersTheDrumSignalExactlyLikeTheInProcessEngine)
+{
+    const auto referenceFile = juce::File::createTempFile (".raw");
+    juce::ChildProcess renderer;
+    ASSERT_TRUE (renderer.start (juce::StringArray { LENTAMO_REFERENCE_RENDER, referenceFile.getFullPathName() }));
+    renderer.waitForProcessToFinish (60000);
+    ASSERT_EQ (renderer.getExitCode(), 0u) << renderer.readAllProcessOutput();
+
+    juce::MemoryBlock expected;
+    ASSERT_TRUE (referenceFile.loadFileAsData (expected));
+    referenceFile.deleteFile();
+
+    PluginHost::RunningPlayHead playHead (DrumSignal::tempo, 0.0, DrumSignal::sampleRate);
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (DrumSignal::sampleRate, 1300);
+
+    auto signal = DrumSignal::make();
+    const auto input = signal;
+    DrumSignal::render (*plugin, playHead, signal);
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+
+    const auto n = (size_t) signal.getNumSamples();
+    ASSERT_EQ (expected.getSize(), 2 * n * sizeof (float));
+    const auto* reference = static_cast<const float*> (expected.getData());
+
+    int differences = 0;
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < n; ++i)
+            if (signal.getSample (c, (int) i) != reference[(size_t) c * n + i] && ++differences < 5)
+                ADD_FAILURE() << "channel " << c << " sample " << i << ": " << signal.getSample (c, (int) i)
+                              << " != " << reference[(size_t) c * n + i];
+
+    EXPECT_EQ (differences, 0);
+
+    // And the effect did something: the output is not the input.
+    float largestChange = 0.0f;
+    for (int i = 0; i < (int) n; ++i)
+        largestChange = std::max (largestChange, std::abs (signal.getSample (0, i) - input.getSample (0, i)));
+    EXPECT_GT (largestChange, 0.01f);
 }

@@ -1,0 +1,54 @@
+// Renders the drum signal through the plug-in's processor in this process and writes the
+// output as raw float32 samples (left channel, then right). The hosting tests compare the
+// built binaries against it.
+#include "DrumSignal.h"
+#include "processor/AudioProcessor.h"
+
+namespace
+{
+    class MovingPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (DrumSignal::tempo);
+            info.setPpqPosition (position);
+            info.setIsPlaying (true);
+            return info;
+        }
+
+        void advance (int n)   { position += DrumSignal::tempo / 60.0 * n / DrumSignal::sampleRate; }
+
+        double position = 0.0;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s OUTPUT.raw\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    AudioProcessor processor;
+    MovingPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (DrumSignal::sampleRate, 1300);
+    processor.prepareToPlay (DrumSignal::sampleRate, 1300);
+
+    auto signal = DrumSignal::make();
+    DrumSignal::render (processor, playHead, signal);
+    processor.setPlayHead (nullptr);
+
+    juce::FileOutputStream out { juce::File (argv[1]) };
+    if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+        return 1;
+
+    for (int c = 0; c < 2; ++c)
+        out.write (signal.getReadPointer (c), sizeof (float) * (size_t) signal.getNumSamples());
+
+    return out.getStatus().wasOk() ? 0 : 1;
+}
