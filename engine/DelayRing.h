@@ -37,6 +37,16 @@ public:
     */
     bool isContiguousAndRecorded (int first, int length) const noexcept;
 
+    /** True when all of ring indices first .. first + length - 1 (masked) are older than the
+        restart, so a read of them is silence.
+    */
+    bool isAllBeforeRestart (int first, int length) const noexcept
+    {
+        const auto last = first + length - 1;
+        const auto newest = ageOf (last & mask);
+        return newest >= recorded && ((ageOf (first & mask) - newest) & mask) == length - 1;
+    }
+
     /** The sample at index i (masked), or 0 when it is older than the restart. */
     float leftAt (int index) const noexcept      { return sampleAt (left.get(), index); }
     float rightAt (int index) const noexcept     { return sampleAt (right.get(), index); }

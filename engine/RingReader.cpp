@@ -124,9 +124,16 @@ void RingReader::readQuadratic (int index, double fraction, float& left, float& 
 
 void RingReader::readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept
 {
-    const auto* coefficients = kernelFor (fraction, lambda);
-
     const auto first = index - centre;
+
+    // Right after the transport starts, a loop reaches back before the start: silence, at no cost.
+    if (ring.isAllBeforeRestart (first, taps))
+    {
+        left = right = 0.0f;
+        return;
+    }
+
+    const auto* coefficients = kernelFor (fraction, lambda);
     const float* samplesLeft;
     const float* samplesRight;
 

@@ -70,6 +70,12 @@ void SlowDown::process (int n)
     s.loopSamples = globals.sampleRate / loopClock.rate;
     s.loopDelay = s.loopSamples * s.slope;
 
+    // A loop shorter than two samples (a tempo of hundreds of thousands of beats per minute)
+    // is no musical setting; the band passes rather than the segment splitting into millions
+    // of loops.
+    if (! (s.loopSamples >= 2.0))
+        return;
+
     const auto smoothing = smoothingFor (smoothLength.cell());
     auto fadeLength = (int) (smoothing.seconds * globals.sampleRateFloat);
     fadeLength = fadeLength < 1 ? 1 : std::min (fadeLength, (int) (s.loopSamples - 1.0));
