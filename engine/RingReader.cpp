@@ -1,5 +1,6 @@
 #include "engine/RingReader.h"
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -35,36 +36,81 @@ namespace
         }
     }
 
-    /** The kernel applied to both channels. Eight independent sums per channel keep the
-        additions from waiting on each other; the last seven taps are added on their own.
+   #if defined (__GNUC__)
+    typedef double Double4 __attribute__ ((vector_size (32)));
+    typedef float Float4 __attribute__ ((vector_size (16)));
+
+    // Helpers take and give vectors by reference: passing 32-byte vectors by value would
+    // differ between the clones' calling conventions.
+    inline void loadAsDoubles (const float* source, Double4& d) noexcept
+    {
+        Float4 f;
+        std::memcpy (&f, source, sizeof (f));
+        d = __builtin_convertvector (f, Double4);
+    }
+
+    inline void loadDoubles (const double* source, Double4& d) noexcept
+    {
+        std::memcpy (&d, source, sizeof (d));
+    }
+
+    inline double sumOfLanes (const Double4& v) noexcept   { return (v[0] + v[2]) + (v[1] + v[3]); }
+
+    /** The kernel applied to both channels: two independent groups of four sums per channel,
+        so the additions do not wait on each other, then the last three taps on their own.
     */
     LENTAMO_WIDE_VECTORS
     void applyKernel (const float* left, const float* right, const double* coefficients,
                       double& sumLeft, double& sumRight) noexcept
     {
-        constexpr int lanes = 8;
-        constexpr int whole = taps / lanes * lanes;
-        double sumsLeft[lanes] {};
-        double sumsRight[lanes] {};
+        Double4 left0 {}, left1 {}, right0 {}, right1 {}, c0, c1, x;
+        int k = 0;
 
-        for (int k = 0; k < whole; k += lanes)
-            for (int j = 0; j < lanes; ++j)
-            {
-                sumsLeft[j] += (double) left[k + j] * coefficients[k + j];
-                sumsRight[j] += (double) right[k + j] * coefficients[k + j];
-            }
-
-        for (int j = 0; j + whole < taps; ++j)
+        for (; k + 8 <= taps; k += 8)
         {
-            sumsLeft[j] += (double) left[whole + j] * coefficients[whole + j];
-            sumsRight[j] += (double) right[whole + j] * coefficients[whole + j];
+            loadDoubles (coefficients + k, c0);
+            loadDoubles (coefficients + k + 4, c1);
+            loadAsDoubles (left + k, x);
+            left0 += x * c0;
+            loadAsDoubles (left + k + 4, x);
+            left1 += x * c1;
+            loadAsDoubles (right + k, x);
+            right0 += x * c0;
+            loadAsDoubles (right + k + 4, x);
+            right1 += x * c1;
         }
 
-        sumLeft = ((sumsLeft[0] + sumsLeft[4]) + (sumsLeft[1] + sumsLeft[5]))
-                  + ((sumsLeft[2] + sumsLeft[6]) + (sumsLeft[3] + sumsLeft[7]));
-        sumRight = ((sumsRight[0] + sumsRight[4]) + (sumsRight[1] + sumsRight[5]))
-                   + ((sumsRight[2] + sumsRight[6]) + (sumsRight[3] + sumsRight[7]));
+        loadDoubles (coefficients + k, c0);
+        loadAsDoubles (left + k, x);
+        left0 += x * c0;
+        loadAsDoubles (right + k, x);
+        right0 += x * c0;
+        k += 4;
+
+        left0 += left1;
+        right0 += right1;
+        sumLeft = sumOfLanes (left0);
+        sumRight = sumOfLanes (right0);
+
+        for (; k < taps; ++k)
+        {
+            sumLeft += (double) left[k] * coefficients[k];
+            sumRight += (double) right[k] * coefficients[k];
+        }
     }
+   #else
+    void applyKernel (const float* left, const float* right, const double* coefficients,
+                      double& sumLeft, double& sumRight) noexcept
+    {
+        sumLeft = sumRight = 0.0;
+
+        for (int k = 0; k < taps; ++k)
+        {
+            sumLeft += (double) left[k] * coefficients[k];
+            sumRight += (double) right[k] * coefficients[k];
+        }
+    }
+   #endif
 }
 
 RingReader::RingReader (const DelayRing& r) noexcept
