@@ -362,10 +362,10 @@ TEST (SlowDownReader, LongRunsStayWithTheLiteralStage)
         const auto n = (int) std::min ((size_t) blockSize (random), noise.size() - position);
 
         for (int i = 0; i < n; ++i)
-            left[i] = right[i] = data.work.channel[0][i] = data.work.channel[1][i] = noise[position + (size_t) i];
-
-        for (int i = 0; i < n; ++i)
+        {
+            left[i] = data.work.channel[0][i] = noise[position + (size_t) i];
             right[i] = data.work.channel[1][i] = -noise[position + (size_t) i];
+        }
 
         data.work.full = true;
         product.process (n);
