@@ -42,19 +42,23 @@ void OnePoleFilter::run (int n) noexcept
     const auto pole = poleFor (cutoff.at (0), globals.filterUnit);
     const auto gain = 1.0 - pole;
 
-    for (int c = 0; c < 2; ++c)
+    auto* left = signal.channel[0];
+    auto* right = signal.channel[1];
+    auto yLeft = state[0];
+    auto yRight = state[1];
+
+    // Both channels in one pass: each state is a chain of dependent steps, and two chains
+    // side by side take the time of one. The small constant keeps the state away from
+    // subnormal numbers on silence.
+    for (int i = 0; i < n; ++i)
     {
-        auto* x = signal.channel[c];
-        auto y = state[c];
-
-        // The small constant keeps the state away from subnormal numbers on silence.
-        for (int i = 0; i < n; ++i)
-        {
-            y = gain * x[i] + pole * y + 1e-14;
-            x[i] = keepLowPart ? (float) y : (float) (x[i] - y);
-        }
-
-        // One bad sample would otherwise poison the state for good: start again from silence.
-        state[c] = std::isfinite (y) ? y : 0.0;
+        yLeft = gain * left[i] + pole * yLeft + 1e-14;
+        yRight = gain * right[i] + pole * yRight + 1e-14;
+        left[i] = keepLowPart ? (float) yLeft : (float) (left[i] - yLeft);
+        right[i] = keepLowPart ? (float) yRight : (float) (right[i] - yRight);
     }
+
+    // One bad sample would otherwise poison a state for good: start again from silence.
+    state[0] = std::isfinite (yLeft) ? yLeft : 0.0;
+    state[1] = std::isfinite (yRight) ? yRight : 0.0;
 }
