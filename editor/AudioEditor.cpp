@@ -1,22 +1,155 @@
 #include "editor/AudioEditor.h"
-#include "processor/ProductInfo.h"
+#include "controls/ImagePanel.h"
+#include "controls/Label.h"
+#include "controls/SplashClickArea.h"
+#include "engine/EngineData.h"
+#include "resources/EmbeddedImages.h"
+#include <cmath>
+
+namespace
+{
+    /** Keeps the buttons of a choice row lit on the parameter's current step. */
+    class ParameterListenerWithState : public ParameterListener
+    {
+    public:
+        ParameterListenerWithState (ParameterListenerTable& table, std::vector<juce::Button*> rowButtons)
+            : ParameterListener (table), buttons (std::move (rowButtons)) {}
+
+        void parameterChanged (const ParameterValue& value) override
+        {
+            for (size_t i = 0; i < buttons.size(); ++i)
+                buttons[i]->setToggleState ((int) i == value.choice, juce::dontSendNotification);
+        }
+
+    private:
+        std::vector<juce::Button*> buttons;
+    };
+}
 
 AudioEditor::AudioEditor (AudioProcessorBase& p)
-    : AudioEditorBase (p)
+    : AudioEditorHelpers (p),
+      ParameterListenerOwner (getListenerTable())
 {
-    setResizable (false, false);
-    setSize (width, height);
+    addBypassedLabel();
+    colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerEnvelope.samples[0]);
+    addHelpScreen();
+
+    registerParameterListeners();
+
+    subscribe (EventIds::transportStarted);
+    subscribe (EventIds::transportStopped);
+
+    startTimer (timerPeriodMs);
 }
 
 AudioEditor::~AudioEditor()
 {
+    // The processor must not write into an editor that is coming apart.
     detachFromProcessor();
+
+    while (getNumChildComponents() > 0)
+    {
+        std::unique_ptr<juce::Component> child (getChildComponent (getNumChildComponents() - 1));
+        removeChildComponent (child.get());
+    }
+
+    choiceButtons.clear();
+    colourUpdator.reset();
 }
 
-void AudioEditor::paint (juce::Graphics& g)
+void AudioEditor::addBypassedLabel()
 {
-    g.fillAll (juce::Colour (0xff1c1e22));
-    g.setColour (juce::Colour (0xffd8dce2));
-    g.setFont (28.0f);
-    g.drawText (ProductInfo::name, getLocalBounds(), juce::Justification::centred);
+    bypassedLabel = new Label (2, "Bypassed while\nplayback is stopped");
+    bypassedLabel->setColour (juce::Label::textColourId, dimText);
+    bypassedLabel->setBounds (14, 214, 130, 32);
+    getBackground().addChildComponent (bypassedLabel);
+}
+
+void AudioEditor::addHelpScreen()
+{
+    const auto help = EmbeddedImages::helpScreen();
+    helpScreen = new Splash (*this, help.data, help.size);
+    helpScreen->setTopLeftPosition (0, 0);
+    addChildComponent (helpScreen);
+
+    const auto productLogo = EmbeddedImages::productLogo();
+    auto* productLogoArea = new SplashClickArea (*this, productLogo.data, productLogo.size, helpScreen);
+    productLogoArea->setTopLeftPosition (170, 15);
+    getBackground().addAndMakeVisible (productLogoArea);
+
+    const auto makerLogo = EmbeddedImages::makerLogo();
+    auto* cornerLogoArea = new SplashClickArea (*this, makerLogo.data, makerLogo.size, helpScreen);
+    cornerLogoArea->setTopLeftPosition (0, 0);
+    getBackground().addAndMakeVisible (cornerLogoArea);
+}
+
+void AudioEditor::registerParameterListeners()
+{
+    for (const auto& [index, buttons] : choiceButtons)
+        addOwnedListener (std::make_unique<ParameterListenerWithState> (getListenerTable(), buttons), index);
+}
+
+void AudioEditor::handleEvent (const Event& e)
+{
+    if (e.id == EventIds::transportStopped)
+        bypassedLabel->setVisible (true);
+    else if (e.id == EventIds::transportStarted)
+        bypassedLabel->setVisible (false);
+}
+
+void AudioEditor::addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId)
+{
+    accentControls.push_back ({ &control, firstAccentColourId, secondAccentColourId });
+
+    if (colourUpdator != nullptr)
+        colourUpdator->recolour();
+}
+
+//==============================================================================
+AudioEditor::ColourUpdator::ColourUpdator (AudioEditor& e, const float& level)
+    : TimerSlave (e), editor (e), powerLevel (&level)
+{
+    recolour();
+}
+
+float AudioEditor::ColourUpdator::readLevel() const noexcept
+{
+    // The audio thread writes the level once per block; a value one block old is fine.
+   #if JUCE_GCC || JUCE_CLANG
+    float level;
+    __atomic_load (powerLevel, &level, __ATOMIC_RELAXED);
+    return level;
+   #else
+    return *powerLevel;
+   #endif
+}
+
+void AudioEditor::ColourUpdator::onTimer()
+{
+    const auto level = readLevel();
+
+    if (level != lastLevel || std::isnan (level) || std::isnan (lastLevel))
+        recolour();
+}
+
+void AudioEditor::ColourUpdator::recolour()
+{
+    const auto level = readLevel();
+
+    // A level that is not a number would make no colour; it shows as the effect being off.
+    const auto proportion = std::isfinite (level) ? level : 0.0f;
+
+    firstAccent = editor.accentOff.interpolatedWith (editor.accentOn, proportion);
+    secondAccent = editor.accentOff2.interpolatedWith (editor.accentOn2, proportion);
+
+    for (auto& accent : editor.accentControls)
+    {
+        if (auto* control = accent.control.getComponent())
+        {
+            control->setColour (accent.firstColourId, firstAccent);
+            control->setColour (accent.secondColourId, secondAccent);
+        }
+    }
+
+    lastLevel = level;
 }

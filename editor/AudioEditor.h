@@ -1,16 +1,82 @@
 #pragma once
 
-#include "editor/AudioEditorBase.h"
+#include "editor/AudioEditorHelpers.h"
+#include "editor/ParameterListenerOwner.h"
+#include "editor/TimerSlave.h"
+#include <map>
+#include <vector>
 
-/** The plug-in's editor window: a fixed 500 x 335 pixel surface. */
-class AudioEditor : public AudioEditorBase
+class Label;
+class Splash;
+
+/** Lentamo's editor: its colours, the label that reports a stopped transport, the help screen
+    with the two logo areas that open it, and the colour updater that follows the power fade.
+*/
+class AudioEditor : public AudioEditorHelpers,
+                    public ParameterListenerOwner
 {
 public:
-    static constexpr int width = 500;
-    static constexpr int height = 335;
-
     explicit AudioEditor (AudioProcessorBase& processor);
     ~AudioEditor() override;
 
-    void paint (juce::Graphics& g) override;
+    void handleEvent (const Event& e) override;
+
+    /** Recolours the accent controls as the effect fades in and out: the first and second
+        accent colours go from the "off" greys to the "on" greens with the power-fade level.
+    */
+    class ColourUpdator : public TimerSlave
+    {
+    public:
+        ColourUpdator (AudioEditor& editor, const float& powerLevel);
+
+        void onTimer() override;
+        void recolour();
+
+        juce::Colour getFirstAccent() const noexcept    { return firstAccent; }
+        juce::Colour getSecondAccent() const noexcept   { return secondAccent; }
+
+    private:
+        float readLevel() const noexcept;
+
+        AudioEditor& editor;
+        const float* powerLevel;
+        float lastLevel = -1.0f;
+        juce::Colour firstAccent, secondAccent;
+    };
+
+    /** A control whose two colour ids take the first and second accent colour. */
+    void addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId);
+
+    ColourUpdator& getColourUpdator() const noexcept   { return *colourUpdator; }
+    Label& getBypassedLabel() const noexcept           { return *bypassedLabel; }
+    Splash& getHelpScreen() const noexcept             { return *helpScreen; }
+
+    const juce::Colour dimText { 0x51ffffff };
+    const juce::Colour softText { 0x66ffffff };
+    const juce::Colour white { 0xffffffff };
+    const juce::Colour brightText { 0xe6ffffff };
+    const juce::Colour accentOn { 0xff7fcb4b };
+    const juce::Colour accentOn2 { 0xff8ce053 };
+    const juce::Colour accentOff { 0xffa3a3a3 };
+    const juce::Colour accentOff2 { 0xffb8b8b8 };
+
+private:
+    struct AccentControl
+    {
+        juce::Component::SafePointer<juce::Component> control;
+        int firstColourId, secondColourId;
+    };
+
+    void addBypassedLabel();
+    void addHelpScreen();
+    void registerParameterListeners();
+
+    std::unique_ptr<ColourUpdator> colourUpdator;
+    int nextRadioGroupId = 1;
+    std::map<int, std::vector<juce::Button*>> choiceButtons;
+    std::vector<AccentControl> accentControls;
+    Label* bypassedLabel = nullptr;
+    Splash* helpScreen = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEditor)
 };

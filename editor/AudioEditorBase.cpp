@@ -1,17 +1,29 @@
 #include "editor/AudioEditorBase.h"
+#include "controls/ImagePanel.h"
 #include "processor/AudioProcessorBase.h"
+#include "resources/EmbeddedImages.h"
 
 AudioEditorBase::AudioEditorBase (AudioProcessorBase& p)
-    : juce::AudioProcessorEditor (p), processorBase (p)
+    : juce::AudioProcessorEditor (p),
+      ControlEditor (p.getEventDispatcher()),
+      processorBase (p),
+      engineData (p.getEngineContext().data())
 {
-    EventDispatcher::link (p.getEventDispatcher(), eventDispatcher);
+    const auto picture = EmbeddedImages::background();
+    background = new ImagePanel (*this, picture.data, picture.size, true);
+    background->setVisible (true);
+    addChildComponent (background);
+    setSize (background->getWidth(), background->getHeight());
+    setResizable (false, false);
+
+    // From here on the processor may write into the mirror from the audio thread.
     p.attachEditor (*this);
-    editorTimer.startTimer (timerPeriodMs);
 }
 
 AudioEditorBase::~AudioEditorBase()
 {
     detachFromProcessor();
+    deleteAllChildren();
 }
 
 void AudioEditorBase::detachFromProcessor()
@@ -20,13 +32,31 @@ void AudioEditorBase::detachFromProcessor()
         return;
 
     detached = true;
-    editorTimer.stopTimer();
+    stopTimer();
 
-    // After these two calls no thread of the processor writes into this editor any more.
+    // After these two calls no thread of the processor touches this editor any more.
     processorBase.detachEditor();
-    EventDispatcher::unlink (processorBase.getEventDispatcher(), eventDispatcher);
+    unlinkDispatchers();
 }
 
+//==============================================================================
+void AudioEditorBase::beginParameterGesture (int index)
+{
+    processorBase.beginParameterGesture (index);
+}
+
+void AudioEditorBase::endParameterGesture (int index)
+{
+    processorBase.endParameterGesture (index);
+}
+
+void AudioEditorBase::timerCallback()
+{
+    deliverParameterChanges();
+    tickTimerSlaves();
+}
+
+//==============================================================================
 void AudioEditorBase::receiveParameterValue (const ParameterValue& value) noexcept
 {
     valueCache[(size_t) value.index].store (value);
@@ -36,7 +66,7 @@ void AudioEditorBase::receiveParameterValue (const ParameterValue& value) noexce
 void AudioEditorBase::setValueAndNotify (const ParameterValue& value)
 {
     valueCache[(size_t) value.index].store (value);
-    notifyListeners (value.index);
+    notifyListeners (value);
 }
 
 void AudioEditorBase::deliverParameterChanges()
@@ -44,29 +74,70 @@ void AudioEditorBase::deliverParameterChanges()
     int index = 0;
 
     while (changeRing.pop (index))
-        notifyListeners (index);
+        notifyListeners (getCachedValue (index));
 }
 
-void AudioEditorBase::notifyListeners (int index)
+void AudioEditorBase::notifyListeners (const ParameterValue& value)
 {
-    auto& list = listenersByParameter[(size_t) index];
+    if (! juce::isPositiveAndBelow (value.index, numParameters))
+        return;
+
+    const auto& list = listenersByParameter[(size_t) value.index];
     if (list == nullptr)
         return;
 
-    // A listener may remove itself or others while being told.
+    // A listener may remove itself or others while it is told; only those still listed are called.
     const auto listeners = *list;
-    const auto value = getCachedValue (index);
 
     for (auto* listener : listeners)
-        listener->parameterChanged (value);
+    {
+        const auto& current = listenersByParameter[(size_t) value.index];
+        if (current != nullptr && std::find (current->begin(), current->end(), listener) != current->end())
+            listener->parameterChanged (value);
+    }
 }
 
-void AudioEditorBase::beginParameterGesture (int index)
+//==============================================================================
+float AudioEditorBase::normalisedValue (const ParameterValue& value) const
 {
-    processorBase.beginParameterGesture (index);
+    if (! value.stepped)
+        return value.value;
+
+    const auto steps = processorBase.record (value.index).steps;
+    return steps > 0 ? ParameterRecord::stepValue (value.choice, steps) : 0.0f;
 }
 
-void AudioEditorBase::endParameterGesture (int index)
+void AudioEditorBase::applyValue (const ParameterValue& value)
 {
-    processorBase.endParameterGesture (index);
+    if (! juce::isPositiveAndBelow (value.index, numParameters))
+        return;
+
+    valueCache[(size_t) value.index].store (value);
+    notifyListeners (value);
+    processorBase.setParameterFromEditor (value.index, normalisedValue (value), true);
+}
+
+void AudioEditorBase::registerSteppedDefault (int index)
+{
+    defaultValues[index] = ParameterValue::forChoice (index, 1);
+}
+
+void AudioEditorBase::registerContinuousDefault (int index, float value)
+{
+    defaultValues[index] = ParameterValue::forValue (index, value);
+}
+
+void AudioEditorBase::resetToDefault (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    const auto registered = defaultValues.find (index);
+
+    if (registered != defaultValues.end())
+        applyValue (registered->second);
+    else if (processorBase.record (index).steps != 0)
+        applyValue (ParameterValue::forChoice (index, 0));
+    else
+        applyValue (ParameterValue::forValue (index, 0.0f));
 }

@@ -1,64 +1,97 @@
 #pragma once
 
+#include "editor/ControlEditor.h"
 #include "editor/ParameterListener.h"
-#include "messaging/EventDispatcher.h"
 #include "messaging/LockFreeRing.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <map>
 
 class AudioProcessorBase;
+class ImagePanel;
+struct EngineData;
 
-/** The part of every editor that the processor talks to: the mirror of all parameter values,
-    the ring of changed indices that the 50 ms timer hands to the listeners, and the editor's
-    event dispatcher, linked with the processor's while the editor exists.
+/** The part of every editor that the processor and the controls talk to.
+
+    It keeps a mirror of the latest value of every parameter slot (valueCache), receives the
+    indices of values that the processor has just applied through changeRing, and hands them to
+    the listeners of each slot on its 50 ms timer, which also drives the timer slaves. Controls
+    write values through it: the value goes into the mirror, to the slot's listeners at once and
+    to the processor, framed by the control's change gesture.
 */
-class AudioEditorBase : public juce::AudioProcessorEditor
+class AudioEditorBase : public juce::AudioProcessorEditor,
+                        public juce::DragAndDropContainer,
+                        public ControlEditor,
+                        public juce::Timer
 {
 public:
+    static constexpr int numParameters = 48;
     static constexpr int changeRingSlots = 1049;   // at most 1048 indices wait
     static constexpr int timerPeriodMs = 50;
 
     explicit AudioEditorBase (AudioProcessorBase& processor);
     ~AudioEditorBase() override;
 
+    virtual void beginParameterGesture (int index);
+    virtual void endParameterGesture (int index);
+
+    /** The 50 ms tick: queued value changes to their listeners, then the timer slaves. */
+    void timerCallback() override;
+
+    //==============================================================================
+    // The processor's side.
+
     /** Any thread that applies a value: mirror it and queue its index for the listeners. */
     void receiveParameterValue (const ParameterValue& value) noexcept;
 
-    /** Message thread: mirror a value and tell its listeners at once. */
+    /** Message thread: mirror a value and tell its listeners at once (a new editor's values). */
     void setValueAndNotify (const ParameterValue& value);
 
     ParameterValue getCachedValue (int index) const noexcept   { return valueCache[(size_t) index].load(); }
 
-    /** Hands every queued change to the listeners of its parameter (the editor timer). */
+    /** Hands every queued change to the listeners of its parameter. */
     void deliverParameterChanges();
 
-    virtual void beginParameterGesture (int index);
-    virtual void endParameterGesture (int index);
+    //==============================================================================
+    // The controls' side.
 
-    ParameterListenerTable& getListenerTable() noexcept         { return listenersByParameter; }
-    EventDispatcherGui& getEventDispatcher() noexcept           { return eventDispatcher; }
+    void addListener (int index, ParameterListener& listener)  { listener.listenTo (index); }
+
+    /** Tells the listeners of the value's slot, in the order they were added. */
+    void notifyListeners (const ParameterValue& value);
+
+    /** Mirrors the value, tells its listeners and hands it to the processor for the host. */
+    void applyValue (const ParameterValue& value);
+
+    void registerSteppedDefault (int index);
+    void registerContinuousDefault (int index, float value);
+
+    /** Applies the slot's registered default; without one, step 0 or 0.0. */
+    void resetToDefault (int index);
+
+    /** The value the processor stores for a mirrored value (a step becomes its cell value). */
+    float normalisedValue (const ParameterValue& value) const;
+
     AudioProcessorBase& getProcessorBase() const noexcept       { return processorBase; }
+    EngineData& getEngineData() const noexcept                  { return engineData; }
+    ImagePanel& getBackground() const noexcept                  { return *background; }
+    ParameterListenerTable& getListenerTable() noexcept         { return listenersByParameter; }
+    const std::map<int, ParameterValue>& getDefaultValues() const noexcept   { return defaultValues; }
 
 protected:
-    /** Detaches from the processor before anything of the editor is torn down. Derived editors
-        call it first thing in their destructors; the base calls it again (harmlessly) in its own.
+    /** Stops the processor writing into this editor and unlinks the dispatchers. Derived
+        editors call it first thing in their destructors, before any of their parts go.
     */
     void detachFromProcessor();
 
 private:
-    void notifyListeners (int index);
-
-    struct EditorTimer : public juce::Timer
-    {
-        explicit EditorTimer (AudioEditorBase& e) : editor (e) {}
-        void timerCallback() override   { editor.deliverParameterChanges(); }
-        AudioEditorBase& editor;
-    };
-
     AudioProcessorBase& processorBase;
-    std::array<AtomicParameterValue, 48> valueCache;
+    EngineData& engineData;
+    ImagePanel* background = nullptr;
+    std::map<int, ParameterValue> defaultValues;
+    std::array<AtomicParameterValue, numParameters> valueCache;
     LockFreeRing<int, changeRingSlots - 1> changeRing;
     ParameterListenerTable listenersByParameter;
-    EventDispatcherGui eventDispatcher;
-    EditorTimer editorTimer { *this };
     bool detached = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEditorBase)
 };

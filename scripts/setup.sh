@@ -11,6 +11,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgl-dev libjpeg-dev libpng-dev zlib1g-dev
+    fonts-dejavu-core            # DejaVu Sans: embedded for systems without Verdana, and drawn into the pictures
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )

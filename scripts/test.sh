@@ -17,13 +17,13 @@ echo "== ThreadSanitizer: threading tests"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_THREAD=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target LentamoTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    build-tsan/tests/LentamoTests --gtest_filter='Stress*:ParameterModel*:*Dispatcher*' --gtest_brief=1
+    build-tsan/tests/LentamoTests --gtest_filter='Stress*:ParameterModel*:*Dispatcher*:Editor.TheProcessorStopsWriting*' --gtest_brief=1
 
-echo "== AddressSanitizer: saved state and events"
+echo "== AddressSanitizer: saved state, events and the editor's registries"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_ADDRESS=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target LentamoTests
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    build-asan/tests/LentamoTests --gtest_filter='SavedState*:*Dispatcher*:BlockFrame*' --gtest_brief=1
+    build-asan/tests/LentamoTests --gtest_filter='SavedState*:*Dispatcher*:BlockFrame*:Editor*:Drag*' --gtest_brief=1
 
 echo "== All tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

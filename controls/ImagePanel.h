@@ -1,0 +1,33 @@
+#pragma once
+
+#include "editor/Control.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Shows one embedded picture at its own size; the editor's background and the parent of most
+    controls. Transparent parts of the picture show what lies behind.
+*/
+class ImagePanel : public Control,
+                   public juce::Component
+{
+public:
+    ImagePanel (ControlEditor& editor, const void* pngData, int pngSize, bool opaque);
+    ~ImagePanel() override;
+
+    void paint (juce::Graphics& g) override;
+
+    const juce::Image& getImage() const noexcept   { return image; }
+
+private:
+    juce::Image image;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImagePanel)
+};
+
+/** A picture over the whole editor that hides itself when any mouse button is released on it. */
+class Splash : public ImagePanel
+{
+public:
+    Splash (ControlEditor& editor, const void* pngData, int pngSize);
+
+    void mouseUp (const juce::MouseEvent& e) override;
+};

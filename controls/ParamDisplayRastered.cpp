@@ -1,0 +1,60 @@
+#include "controls/ParamDisplayRastered.h"
+#include "controls/Fonts.h"
+#include "processor/ParameterRecord.h"
+
+ParamDisplayRastered::ParamDisplayRastered (AudioEditorBase& e, const ParameterRecord& record,
+                                            const juce::StringArray& names)
+    : AudioControl (e, record.index),
+      parameterRecord (&record),
+      valueNames (names),
+      label (0, {})
+{
+    label.setJustificationType (juce::Justification::centredBottom);
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+    colourChanged();
+    show (0);
+}
+
+void ParamDisplayRastered::setJustification (juce::Justification justification)
+{
+    label.setJustificationType (justification);
+}
+
+void ParamDisplayRastered::setFontClass (int fontClass)
+{
+    label.setFont (makeFont (fontClass, 0));
+}
+
+void ParamDisplayRastered::resized()
+{
+    label.setSize (getWidth(), getHeight());
+}
+
+void ParamDisplayRastered::colourChanged()
+{
+    // The text takes the display's colour id 0.
+    if (isColourSpecified (0))
+        label.setColour (juce::Label::textColourId, findColour (0));
+}
+
+float ParamDisplayRastered::stepValue (int step) const noexcept
+{
+    const auto n = parameterRecord->steps;
+    return step + 1 == n ? 1.0f : (float) step / (float) n;
+}
+
+void ParamDisplayRastered::parameterChanged (const ParameterValue& value)
+{
+    if (stepValue (value.choice) != displayedValue)
+        show (value.choice);
+}
+
+void ParamDisplayRastered::show (int step)
+{
+    displayedValue = stepValue (step);
+
+    // A negative step counts as out of range, as an unsigned comparison would have it.
+    const auto text = (unsigned) step < (unsigned) valueNames.size() ? valueNames[step] : juce::String();
+    label.setText (text, juce::dontSendNotification);
+}

@@ -1,0 +1,82 @@
+#include "controls/ValueFormatters.h"
+#include <cmath>
+
+namespace
+{
+    juce::String withDecimals (double v, int decimals)
+    {
+        return juce::String (v, decimals);
+    }
+
+    juce::String wholeNumber (double v)
+    {
+        return juce::String ((juce::int64) v);
+    }
+
+    float cube (float x) noexcept
+    {
+        return x * x * x;
+    }
+
+    /** Milliseconds with more digits the shorter the time gets. */
+    juce::String formatMilliseconds (float seconds)
+    {
+        const auto ms = (double) seconds * 1000.0;
+
+        if (seconds >= 0.01f)
+            return wholeNumber (ms) + "ms";
+
+        const int decimals = seconds < 0.00001f ? 3 : seconds < 0.001f ? 2 : 1;
+        return withDecimals (ms, decimals) + "ms";
+    }
+}
+
+juce::String formatFrequency (double f)
+{
+    if (f >= 10000.0)   return withDecimals (f / 1000.0, 1) + "kHz";
+    if (f >= 1000.0)    return withDecimals (f / 1000.0, 2) + "kHz";
+    if (f >= 100.0)     return wholeNumber (f) + "Hz";
+    if (f >= 10.0)      return withDecimals (f, 1) + "Hz";
+    if (f >= 1.0)       return withDecimals (f, 2) + "Hz";
+
+    return withDecimals (f, 3) + "Hz";
+}
+
+double splitFrequency (float value) noexcept
+{
+    return 25.0 * std::pow (2.0, 9.5 * (double) value);
+}
+
+juce::String formatSplitLow (float value)
+{
+    return value == 0.0f ? juce::String ("Off") : formatFrequency (splitFrequency (value));
+}
+
+juce::String formatSplitHigh (float value)
+{
+    return value == 1.0f ? juce::String ("Off") : formatFrequency (splitFrequency (value));
+}
+
+juce::String formatPercent (float value)
+{
+    // In single precision, as the value is stored: 0.29 reads 29%, not 28%.
+    return wholeNumber ((double) (value * 100.0f)) + "%";
+}
+
+juce::String formatSmooth (float value)
+{
+    // The smoothing law of the slow-down stage: percussive below the middle, sustained above.
+    if (value < 0.45f)
+    {
+        const auto t = 0.5f * cube ((0.45f - value) / 0.45f);
+        return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
+    }
+
+    if (value > 0.55f)
+    {
+        const auto t = 0.5f * cube ((value - 0.55f) / 0.45f);
+        return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
+    }
+
+    return "Off";
+}

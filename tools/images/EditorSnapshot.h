@@ -1,0 +1,24 @@
+#pragma once
+
+#include "processor/AudioProcessor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Renders the editor of a processor into an image without a window or screen, with every
+    value the processor holds, as the editor shows it on opening.
+*/
+namespace EditorSnapshot
+{
+    inline juce::Image render (AudioProcessor& processor, float scale = 1.0f)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+    }
+
+    inline bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        return stream.openedOk() && png.writeImageToStream (image, stream);
+    }
+}
