@@ -1,0 +1,638 @@
+// A small VST 2.4 host of the project's own. It loads the built plug-in as a host application
+// does (Lentamo.dll on Windows or under Wine, Lentamo.so on Linux), talks to it only through
+// FST's interface declarations, and checks what a host sees: identity, parameters, the saved
+// chunk, audio with a playing transport, the editor window, two instances at once, unloading and
+// reloading. It prints one line per check and closes with "N passed, N failed".
+//
+//     lentamo-vst2host PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP]
+//
+// --write saves the rendered audio (interleaved float32 stereo); --compare checks the render
+// against one written by another build of the plug-in; --screenshot saves the open editor.
+
+#include "Platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    //==============================================================================
+    // What every check compares against.
+    constexpr int expectedParameterCount = 48;
+    constexpr int stateSize = 224;
+    constexpr int programSize = 220;
+    constexpr int editorWidth = 500, editorHeight = 335;
+
+    constexpr double sampleRate = 44100.0;
+    constexpr double tempo = 132.0;
+    constexpr int maxBlockSize = 512;
+    constexpr int stoppedFrames = 22050;              // half a second before the transport starts
+    constexpr int totalFrames = 8 * 44100;
+    constexpr int blockSizes[] = { 512, 97, 256, 333, 1, 511, 128 };
+
+    // The Windows and Linux builds come from different compilers and maths libraries.
+    constexpr double crossBuildTolerance = 1.0e-6;
+
+    const char* parameterName (int index)
+    {
+        switch (index)
+        {
+            case 4:  return "Power On";
+            case 8:  return "Loop Length";
+            case 12: return "Mode";
+            case 16: return "Fade In";
+            case 17: return "Fade Out";
+            case 20: return "Smooth Length";
+            case 24: return "Split Low";
+            case 25: return "Split High";
+            case 26: return "Solo Band";
+            case 28: return "Mix";
+            default: return "X (Reserved)";
+        }
+    }
+
+    const char* defaultText (int index)
+    {
+        switch (index)
+        {
+            case 4: case 25: case 28: return "1.00";
+            case 8:                   return "0.56";
+            case 12:                  return "0.33";
+            case 16: case 17:         return "0.09";
+            case 20:                  return "0.64";
+            default:                  return "0.00";
+        }
+    }
+
+    //==============================================================================
+    int passed = 0, failed = 0;
+
+    void expect (bool ok, const std::string& check, const std::string& detail = {})
+    {
+        if (ok)
+            ++passed;
+        else
+            ++failed;
+
+        std::printf ("%s %s%s%s\n", ok ? "ok  " : "FAIL", check.c_str(),
+                     (ok || detail.empty()) ? "" : ": ", ok ? "" : detail.c_str());
+        std::fflush (stdout);
+    }
+
+    std::string format (const char* pattern, double a, double b = 0.0)
+    {
+        char text[256];
+        std::snprintf (text, sizeof (text), pattern, a, b);
+        return text;
+    }
+
+    //==============================================================================
+    // The host's side of the interface: a transport that the render moves, and answers to the
+    // plug-in's questions. The plug-in may call back during VSTPluginMain, before any effect
+    // pointer exists, so the state is global; this host runs everything on one thread.
+    struct Transport
+    {
+        bool playing = false;
+        bool changed = false;
+        double samplePosition = 0.0;
+        Vst2::VstTimeInfo info {};
+    };
+
+    Transport transport;
+
+    Vst2::VstIntPtr VSTCALLBACK hostCallback (Vst2::AEffect*, int opcode, int, Vst2::VstIntPtr, void* ptr, float)
+    {
+        switch (opcode)
+        {
+            case Vst2::audioMasterVersion:       return 2400;
+            case Vst2::audioMasterGetSampleRate: return (Vst2::VstIntPtr) sampleRate;
+            case Vst2::audioMasterGetBlockSize:  return maxBlockSize;
+            case Vst2::audioMasterSizeWindow:    return 1;
+
+            case Vst2::audioMasterGetTime:
+            {
+                auto& info = transport.info;
+                info = {};
+                info.sampleRate = sampleRate;
+                info.samplePos = transport.samplePosition;
+                info.tempo = tempo;
+                info.ppqPos = transport.samplePosition / sampleRate * tempo / 60.0;
+                info.barStartPos = std::floor (info.ppqPos / 4.0) * 4.0;
+                info.timeSigNumerator = 4;
+                info.timeSigDenominator = 4;
+                info.flags = Vst2::kVstTempoValid | Vst2::kVstPpqPosValid | Vst2::kVstBarsValid | Vst2::kVstTimeSigValid
+                           | (transport.playing ? Vst2::kVstTransportPlaying : 0)
+                           | (transport.changed ? Vst2::kVstTransportChanged : 0);
+                return (Vst2::VstIntPtr) &info;
+            }
+
+            case Vst2::audioMasterGetVendorString:
+            case Vst2::audioMasterGetProductString:
+                std::strcpy ((char*) ptr, "Lentamo test host");
+                return 1;
+
+            case Vst2::audioMasterCanDo:
+                return std::strcmp ((const char*) ptr, "sizeWindow") == 0
+                    || std::strcmp ((const char*) ptr, "sendVstTimeInfo") == 0 ? 1 : 0;
+
+            default:
+                return 0;
+        }
+    }
+
+    //==============================================================================
+    Vst2::VstIntPtr dispatch (Vst2::AEffect* effect, int opcode, int index = 0, Vst2::VstIntPtr value = 0,
+                              void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string stringFrom (Vst2::AEffect* effect, int opcode, int index = 0)
+    {
+        char text[256] = {};
+        dispatch (effect, opcode, index, 0, text);
+        return text;
+    }
+
+    std::vector<unsigned char> chunkOf (Vst2::AEffect* effect, bool currentProgramOnly)
+    {
+        void* data = nullptr;
+        const auto size = dispatch (effect, Vst2::effGetChunk, currentProgramOnly ? 1 : 0, 0, &data);
+
+        if (data == nullptr || size <= 0)
+            return {};
+
+        return { (const unsigned char*) data, (const unsigned char*) data + size };
+    }
+
+    void restoreChunk (Vst2::AEffect* effect, std::vector<unsigned char> chunk)
+    {
+        dispatch (effect, Vst2::effSetChunk, 0, (Vst2::VstIntPtr) chunk.size(), chunk.data());
+    }
+
+    float floatAt (const std::vector<unsigned char>& bytes, size_t offset)
+    {
+        float value;
+        std::memcpy (&value, bytes.data() + offset, sizeof (value));
+        return value;
+    }
+
+    uint32_t bitsOf (float value)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    constexpr size_t valueOffset (int slot)   { return 4 + 28 + 4 * (size_t) slot; }
+
+    //==============================================================================
+    // A loaded plug-in library and the instances made from it.
+    struct Plugin
+    {
+        explicit Plugin (const std::string& path)
+            : module (platform::openLibrary (path))
+        {
+            if (module != nullptr)
+                entry = (Vst2::AEffect* (*) (Vst2::audioMasterCallback)) platform::findSymbol (module, "VSTPluginMain");
+        }
+
+        ~Plugin()
+        {
+            if (module != nullptr)
+                platform::closeLibrary (module);
+        }
+
+        Vst2::AEffect* open()
+        {
+            auto* effect = entry != nullptr ? entry (hostCallback) : nullptr;
+
+            if (effect != nullptr)
+                dispatch (effect, Vst2::effOpen);
+
+            return effect;
+        }
+
+        static void close (Vst2::AEffect* effect)
+        {
+            dispatch (effect, Vst2::effClose);
+        }
+
+        platform::Library module;
+        Vst2::AEffect* (*entry) (Vst2::audioMasterCallback) = nullptr;
+    };
+
+    //==============================================================================
+    void checkIdentity (Vst2::AEffect* effect)
+    {
+        const auto expectedId = (int32_t) CCONST ('Q', 'Z', 'R', '7');
+
+        expect (effect->magic == Vst2::kEffectMagic, "magic number");
+        expect (effect->uniqueID == expectedId, "unique ID QZR7, first character in the most significant byte",
+                format ("0x%08x", (double) (uint32_t) effect->uniqueID));
+        expect (effect->version == 0x10001, "version 0x10001", format ("0x%x", (double) effect->version));
+        expect (effect->numParams == expectedParameterCount, "48 parameters", format ("%g", effect->numParams));
+        expect (effect->numPrograms == 1, "one program", format ("%g", effect->numPrograms));
+        expect (effect->numInputs == 2 && effect->numOutputs == 2, "2 inputs, 2 outputs",
+                format ("%g in, %g out", effect->numInputs, effect->numOutputs));
+
+        const auto flags = (int) effect->flags;
+        expect ((flags & Vst2::effFlagsProgramChunks) != 0, "state saved as chunks (program chunks flag)");
+        expect ((flags & Vst2::effFlagsHasEditor) != 0, "has an editor");
+        expect ((flags & Vst2::effFlagsCanReplacing) != 0 && (flags & Vst2::effFlagsCanDoubleReplacing) == 0,
+                "32-bit processing only");
+        expect ((flags & Vst2::effFlagsIsSynth) == 0 && dispatch (effect, Vst2::effGetPlugCategory) == Vst2::kPlugCategEffect,
+                "an effect, not an instrument");
+
+        expect (stringFrom (effect, Vst2::effGetEffectName) == "Lentamo", "effect name Lentamo");
+        expect (stringFrom (effect, Vst2::effGetProductString) == "Lentamo", "product name Lentamo");
+        expect (stringFrom (effect, Vst2::effGetVendorString) == "Vornlake", "vendor Vornlake");
+        expect (dispatch (effect, Vst2::effGetVstVersion) == 2400, "VST version 2400");
+    }
+
+    void checkNoMidi (Vst2::AEffect* effect)
+    {
+        bool allNo = true;
+
+        for (auto* query : { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+                             "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents" })
+            allNo = allNo && dispatch (effect, Vst2::effCanDo, 0, 0, (void*) query) == -1;
+
+        expect (allNo, "answers no to every MIDI query");
+    }
+
+    void checkParameters (Vst2::AEffect* effect)
+    {
+        std::string wrongNames, wrongTexts;
+
+        for (int i = 0; i < expectedParameterCount; ++i)
+        {
+            const auto name = stringFrom (effect, Vst2::effGetParamName, i);
+            const auto text = stringFrom (effect, Vst2::effGetParamDisplay, i);
+
+            if (name != parameterName (i))
+                wrongNames += " " + std::to_string (i) + "='" + name + "'";
+
+            if (text != defaultText (i))
+                wrongTexts += " " + std::to_string (i) + "='" + text + "'";
+        }
+
+        expect (wrongNames.empty(), "parameter names", wrongNames);
+        expect (wrongTexts.empty(), "default values as two-decimal texts", wrongTexts);
+        expect (stringFrom (effect, Vst2::effGetProgramName) == "Lentamo", "program name Lentamo");
+
+        effect->setParameter (effect, 28, 0.257f);
+        const auto text = stringFrom (effect, Vst2::effGetParamDisplay, 28);
+        expect (effect->getParameter (effect, 28) == 0.257f && text == "0.26", "a host value reads back",
+                "text '" + text + "'");
+        effect->setParameter (effect, 28, 1.0f);
+    }
+
+    void checkChunk (Vst2::AEffect* effect)
+    {
+        const auto saved = chunkOf (effect, false);
+        expect (saved.size() == stateSize, "saved state is 224 bytes", std::to_string (saved.size()));
+
+        if (saved.size() != stateSize)
+            return;
+
+        const unsigned char header[] = { 1, 0, 0, 0, 1, 0, 0, 0, 'L', 'e', 'n', 't', 'a', 'm', 'o', 0 };
+        const bool nameIsPadded = std::all_of (saved.begin() + 16, saved.begin() + 32, [] (auto b) { return b == 0; });
+        expect (std::equal (std::begin (header), std::end (header), saved.begin()) && nameIsPadded,
+                "state and program version 1, name Lentamo");
+
+        std::string wrongValues;
+
+        for (int i = 0; i < expectedParameterCount; ++i)
+            if (floatAt (saved, valueOffset (i)) != effect->getParameter (effect, i))
+                wrongValues += format (" %g: %.9g", i, floatAt (saved, valueOffset (i)));
+
+        expect (wrongValues.empty(), "saved values are the 48 parameter values", wrongValues);
+        // The smoothing default comes out of powf, whose last bit differs between maths libraries.
+        const auto smoothBits = bitsOf (floatAt (saved, valueOffset (20)));
+        std::printf ("     smoothing default saved as float bits %08X\n", (unsigned) smoothBits);
+
+        expect (bitsOf (floatAt (saved, valueOffset (8))) == 0x3F0E38E4 && (smoothBits == 0x3F24A9DD || smoothBits == 0x3F24A9DE)
+                    && floatAt (saved, valueOffset (16)) == 1.0f / 11.0f && floatAt (saved, valueOffset (17)) == 1.0f / 11.0f,
+                "saved defaults of loop length, smoothing and fades",
+                format ("%.9g, %.9g", floatAt (saved, valueOffset (8)), floatAt (saved, valueOffset (20)))
+                    + format (", %.9g, %.9g", floatAt (saved, valueOffset (16)), floatAt (saved, valueOffset (17))));
+
+        const auto program = chunkOf (effect, true);
+        expect (program.size() == programSize && std::equal (program.begin(), program.end(), saved.begin() + 4),
+                "current program alone is the record's 220-byte program", std::to_string (program.size()));
+
+        // A changed record restores every value and the name, and saves back byte for byte.
+        auto changed = saved;
+        const float mix = 0.25f, mode = 0.0f;
+        std::memcpy (changed.data() + valueOffset (28), &mix, 4);
+        std::memcpy (changed.data() + valueOffset (12), &mode, 4);
+        std::memcpy (changed.data() + 8, "Restored\0", 9);
+        restoreChunk (effect, changed);
+
+        expect (effect->getParameter (effect, 28) == 0.25f && stringFrom (effect, Vst2::effGetParamDisplay, 28) == "0.25"
+                    && effect->getParameter (effect, 12) == 0.0f && stringFrom (effect, Vst2::effGetProgramName) == "Restored",
+                "restoring a saved state sets values and name");
+        expect (chunkOf (effect, false) == changed, "a restored state saves back unchanged");
+
+        restoreChunk (effect, saved);
+        expect (chunkOf (effect, false) == saved && stringFrom (effect, Vst2::effGetParamDisplay, 28) == "1.00",
+                "restoring the first state brings the defaults back");
+    }
+
+    //==============================================================================
+    // The input: two saw waves and a decaying noise burst on every beat, made from integer
+    // phases and float multiplications only, so every build produces the same samples.
+    std::vector<float> makeInput()
+    {
+        std::vector<float> input ((size_t) totalFrames * 2);
+        uint32_t phaseLeft = 0, phaseRight = 0x40000000u, noise = 12345u;
+        float burst = 0.0f;
+        const auto framesPerBeat = (int) (sampleRate * 60.0 / tempo);
+
+        for (int n = 0; n < totalFrames; ++n)
+        {
+            phaseLeft += 21424000u;       // about 220 Hz
+            phaseRight += 14310000u;      // about 147 Hz
+            noise = noise * 1664525u + 1013904223u;
+
+            if (n % framesPerBeat == 0)
+                burst = 0.4f;
+
+            burst *= 0.9993f;
+            const auto noiseSample = (float) (int32_t) noise * (1.0f / 2147483648.0f) * burst;
+
+            input[(size_t) n * 2] = (float) (int32_t) phaseLeft * (0.3f / 2147483648.0f) + noiseSample;
+            input[(size_t) n * 2 + 1] = (float) (int32_t) phaseRight * (0.25f / 2147483648.0f) - noiseSample;
+        }
+
+        return input;
+    }
+
+    // Runs the same input through every instance, block by block in turn: half a second with the
+    // transport stopped, then playing from the song's start.
+    std::vector<std::vector<float>> render (const std::vector<Vst2::AEffect*>& effects, const std::vector<float>& input)
+    {
+        for (auto* effect : effects)
+        {
+            dispatch (effect, Vst2::effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+            dispatch (effect, Vst2::effSetBlockSize, 0, maxBlockSize);
+            dispatch (effect, Vst2::effMainsChanged, 0, 1);
+            dispatch (effect, Vst2::effStartProcess);
+        }
+
+        std::vector<std::vector<float>> outputs (effects.size(), std::vector<float> (input.size()));
+        std::vector<float> inL (maxBlockSize), inR (maxBlockSize), outL (maxBlockSize), outR (maxBlockSize);
+        transport = {};
+        size_t blockIndex = 0;
+
+        for (int start = 0; start < totalFrames;)
+        {
+            auto frames = std::min (blockSizes[blockIndex++ % std::size (blockSizes)], totalFrames - start);
+
+            if (start < stoppedFrames)
+                frames = std::min (frames, stoppedFrames - start);
+
+            const bool playing = start >= stoppedFrames;
+            transport.changed = playing != transport.playing;
+            transport.playing = playing;
+            transport.samplePosition = playing ? (double) (start - stoppedFrames) : 0.0;
+
+            for (size_t e = 0; e < effects.size(); ++e)
+            {
+                for (int i = 0; i < frames; ++i)
+                {
+                    inL[(size_t) i] = input[(size_t) (start + i) * 2];
+                    inR[(size_t) i] = input[(size_t) (start + i) * 2 + 1];
+                }
+
+                float* ins[] = { inL.data(), inR.data() };
+                float* outs[] = { outL.data(), outR.data() };
+                effects[e]->processReplacing (effects[e], ins, outs, frames);
+
+                for (int i = 0; i < frames; ++i)
+                {
+                    outputs[e][(size_t) (start + i) * 2] = outL[(size_t) i];
+                    outputs[e][(size_t) (start + i) * 2 + 1] = outR[(size_t) i];
+                }
+            }
+
+            start += frames;
+        }
+
+        for (auto* effect : effects)
+        {
+            dispatch (effect, Vst2::effStopProcess);
+            dispatch (effect, Vst2::effMainsChanged, 0, 0);
+        }
+
+        return outputs;
+    }
+
+    void checkRender (const std::vector<float>& input, const std::vector<float>& output)
+    {
+        const bool finite = std::all_of (output.begin(), output.end(), [] (float x) { return std::isfinite (x); });
+        expect (finite, "rendered audio is finite");
+
+        double playingDifference = 0.0;
+
+        for (size_t i = (size_t) stoppedFrames * 2; i < output.size(); ++i)
+            playingDifference = std::max (playingDifference, (double) std::abs (output[i] - input[i]));
+
+        expect (playingDifference > 0.01, "the playing transport slows the audio down",
+                format ("largest change %g", playingDifference));
+    }
+
+    std::vector<float> readRender (const std::string& path)
+    {
+        std::ifstream file (path, std::ios::binary);
+        std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+        std::vector<float> samples (bytes.size() / sizeof (float));
+        std::memcpy (samples.data(), bytes.data(), samples.size() * sizeof (float));
+        return samples;
+    }
+
+    void writeRender (const std::string& path, const std::vector<float>& samples)
+    {
+        std::ofstream file (path, std::ios::binary);
+        file.write ((const char*) samples.data(), (std::streamsize) (samples.size() * sizeof (float)));
+        expect (file.good(), "render written to " + path);
+    }
+
+    void compareRenders (const std::vector<float>& output, const std::string& referencePath)
+    {
+        const auto reference = readRender (referencePath);
+
+        if (reference.size() != output.size())
+        {
+            expect (false, "same audio as the other build", "the reference has " + std::to_string (reference.size()) + " samples");
+            return;
+        }
+
+        double largest = 0.0;
+        size_t identical = 0, worst = 0;
+
+        for (size_t i = 0; i < output.size(); ++i)
+        {
+            const auto difference = std::abs ((double) output[i] - (double) reference[i]);
+            identical += bitsOf (output[i]) == bitsOf (reference[i]) ? 1 : 0;
+
+            if (difference > largest)
+            {
+                largest = difference;
+                worst = i;
+            }
+        }
+
+        std::printf ("     compared with %s: %zu of %zu samples bit-identical, largest difference %g (frame %zu)\n",
+                     referencePath.c_str(), identical, output.size(), largest, worst / 2);
+        expect (largest <= crossBuildTolerance, "same audio as the other build, within 1e-6",
+                format ("largest difference %g", largest));
+    }
+
+    //==============================================================================
+    void checkEditor (Vst2::AEffect* effect, const std::string& screenshotPath)
+    {
+        Vst2::ERect* rect = nullptr;
+        dispatch (effect, Vst2::effEditGetRect, 0, 0, &rect);
+        expect (rect != nullptr && rect->right - rect->left == editorWidth && rect->bottom - rect->top == editorHeight,
+                "editor rectangle 500 x 335",
+                rect == nullptr ? "none" : format ("%g x %g", rect->right - rect->left, rect->bottom - rect->top));
+
+        platform::HostWindow window (editorWidth, editorHeight);
+
+        if (! window.isOpen())
+        {
+            expect (false, "editor opens", "no window for the editor (is there a display?)");
+            return;
+        }
+
+        dispatch (effect, Vst2::effEditOpen, 0, 0, window.nativeHandle());
+        window.runEvents ([effect] { dispatch (effect, Vst2::effEditIdle); }, 1500);
+
+        const auto editor = window.childSize();
+        expect (editor.width == editorWidth && editor.height == editorHeight, "editor opens as a 500 x 335 window",
+                format ("%g x %g", (double) editor.width, (double) editor.height));
+
+        const auto pixels = window.capture();
+        const std::set<uint32_t> colours (pixels.begin(), pixels.end());
+        expect (colours.size() > 1, "editor draws", format ("%g colours", (double) colours.size()));
+
+        if (! screenshotPath.empty() && ! pixels.empty())
+            platform::writeBitmap (screenshotPath, pixels, editor.width, editor.height);
+
+        dispatch (effect, Vst2::effEditClose);
+        window.runEvents ([effect] { dispatch (effect, Vst2::effEditIdle); }, 300);
+        expect (! window.hasChild(), "editor closes");
+    }
+
+    //==============================================================================
+    struct Options
+    {
+        std::string plugin, writePath, comparePath, screenshotPath;
+    };
+
+    bool parse (int argc, char** argv, Options& options)
+    {
+        for (int i = 1; i < argc; ++i)
+        {
+            const std::string argument = argv[i];
+            const bool hasValue = i + 1 < argc;
+
+            if (argument == "--write" && hasValue)           options.writePath = argv[++i];
+            else if (argument == "--compare" && hasValue)    options.comparePath = argv[++i];
+            else if (argument == "--screenshot" && hasValue) options.screenshotPath = argv[++i];
+            else if (options.plugin.empty())                 options.plugin = argument;
+            else                                             return false;
+        }
+
+        return ! options.plugin.empty();
+    }
+
+    void runChecks (const Options& options)
+    {
+        const auto input = makeInput();
+        std::vector<float> firstRender;
+
+        {
+            Plugin plugin (options.plugin);
+            expect (plugin.module != nullptr, "library loads", options.plugin);
+            expect (plugin.entry != nullptr, "library exports VSTPluginMain");
+
+            auto* effect = plugin.open();
+            expect (effect != nullptr, "VSTPluginMain makes an instance");
+
+            if (effect == nullptr)
+                return;
+
+            checkIdentity (effect);
+            checkNoMidi (effect);
+            checkParameters (effect);
+            checkChunk (effect);
+
+            firstRender = render ({ effect }, input)[0];
+            checkRender (input, firstRender);
+
+            if (! options.writePath.empty())
+                writeRender (options.writePath, firstRender);
+
+            if (! options.comparePath.empty())
+                compareRenders (firstRender, options.comparePath);
+
+            checkEditor (effect, options.screenshotPath);
+
+            // Two more instances next to the first, processing in turn, each as if alone.
+            auto* second = plugin.open();
+            auto* third = plugin.open();
+            expect (second != nullptr && third != nullptr && second != effect && third != second, "three instances at once");
+
+            if (second != nullptr && third != nullptr)
+            {
+                const auto outputs = render ({ second, third }, input);
+                expect (outputs[0] == firstRender && outputs[1] == firstRender,
+                        "instances side by side render exactly what one instance renders");
+                Plugin::close (third);
+                Plugin::close (second);
+            }
+
+            Plugin::close (effect);
+        }
+
+        // The library unloaded, loaded again: a fresh instance behaves like the first one.
+        Plugin plugin (options.plugin);
+        auto* effect = plugin.open();
+        expect (effect != nullptr && effect->uniqueID == (int32_t) CCONST ('Q', 'Z', 'R', '7'), "reloaded library makes an instance");
+
+        if (effect == nullptr)
+            return;
+
+        expect (chunkOf (effect, false).size() == stateSize && render ({ effect }, input)[0] == firstRender,
+                "reloaded instance saves its state and renders the same audio");
+        Plugin::close (effect);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    Options options;
+
+    if (! parse (argc, argv, options))
+    {
+        std::fprintf (stderr, "usage: %s PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP]\n", argv[0]);
+        return 2;
+    }
+
+    std::printf ("Checking %s (%s build of the test host)\n", options.plugin.c_str(), platform::name);
+    runChecks (options);
+    std::printf ("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
