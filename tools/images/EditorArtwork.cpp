@@ -282,21 +282,22 @@ void EditorArtwork::drawMakerLogo (juce::Graphics& g, bool highlighted) const
     const auto area = makerLogoArea.toFloat();
     const auto colour = highlighted ? logoTextBright : logoText.withMultipliedBrightness (0.78f);
 
-    // A peak mirrored in a lake.
+    // A peak above a lake, with the name under it.
+    const auto cx = area.getCentreX();
     g.setColour (highlighted ? accentBright : logoMark);
     juce::Path peak;
-    peak.startNewSubPath (area.getX() + 9.0f, area.getY() + 11.0f);
-    peak.lineTo (area.getX() + 15.0f, area.getY() + 21.0f);
-    peak.lineTo (area.getX() + 21.0f, area.getY() + 11.0f);
+    peak.startNewSubPath (cx - 7.0f, area.getY() + 6.0f);
+    peak.lineTo (cx, area.getY() + 16.0f);
+    peak.lineTo (cx + 7.0f, area.getY() + 6.0f);
     g.strokePath (peak, juce::PathStrokeType (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
-    g.fillRect (area.getX() + 8.0f, area.getY() + 23.5f, 14.0f, 1.2f);
+    g.fillRect (cx - 8.0f, area.getY() + 18.5f, 16.0f, 1.2f);
 
-    auto font = bold (7.0f);
-    font.setExtraKerningFactor (0.08f);
+    auto font = bold (7.6f);
+    font.setExtraKerningFactor (0.14f);
     g.setFont (font);
     g.setColour (colour);
-    g.drawText ("VORNLAKE", Rectangle<float> (area.getX() + 25.0f, area.getY() + 11.0f, 43.0f, 14.0f),
-                juce::Justification::centredLeft, false);
+    g.drawText ("VORNLAKE", Rectangle<float> (area.getX(), area.getY() + 21.0f, area.getWidth(), 11.0f),
+                juce::Justification::centred, false);
 }
 
 juce::Image EditorArtwork::drawBackground (bool highlightedLogos) const
