@@ -104,7 +104,8 @@ BENCHMARK (TonePowerFading);
 BENCHMARK (ToneTransportStopped);
 
 // ---------------------------------------------------------------------------------------------
-// The reader alone: steady replay reads at half speed over full-scale noise.
+// The reader alone: steady replay reads at half speed over full-scale noise, the same data
+// for the literal reader and the product's.
 
 namespace
 {
@@ -123,18 +124,26 @@ namespace
         auto ring = std::make_unique<Ring>();
         fillWithNoise (*ring);
         Reader reader (*ring);
-        double x = 1000.0;
+        double delay = 1000.25;
         float left, right;
 
+        // One iteration is a segment of a replay at half speed: the read position moves on by
+        // half a sample per output sample, as in a loop of the "2x" mode.
         for (auto _ : state)
         {
-            reader.read (1 + (int) (state.iterations() % blockSize), x, left, right);
-            benchmark::DoNotOptimize (left);
-            benchmark::DoNotOptimize (right);
-            x = x < 100000.0 ? x + 0.5 : 1000.25;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                reader.read (blockSize - i, delay, left, right);
+                benchmark::DoNotOptimize (left);
+                benchmark::DoNotOptimize (right);
+                delay += 0.5;
+            }
+
+            if (delay > 100000.0)
+                delay = 1000.25;
         }
 
-        reportPerSample (state, 1);
+        reportPerSample (state, blockSize);
     }
 }
 
