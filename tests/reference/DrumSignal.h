@@ -43,20 +43,29 @@ namespace DrumSignal
         return buffer;
     }
 
-    /** Runs the signal through a processor in uneven blocks with a playing transport. */
+    /** Runs the signal through a processor with a playing transport, in blocks of the given
+        size, or in uneven blocks when the size is 0.
+    */
     template <typename PlayHead>
-    void render (juce::AudioProcessor& processor, PlayHead& playHead, juce::AudioBuffer<float>& signal)
+    void renderInBlocks (juce::AudioProcessor& processor, PlayHead& playHead, juce::AudioBuffer<float>& signal, int blockSize)
     {
         juce::MidiBuffer midi;
         int start = 0;
 
         for (int block = 0; start < signal.getNumSamples(); ++block)
         {
-            const auto n = std::min (blockSizes[block % (int) std::size (blockSizes)], signal.getNumSamples() - start);
+            const auto size = blockSize > 0 ? blockSize : blockSizes[block % (int) std::size (blockSizes)];
+            const auto n = std::min (size, signal.getNumSamples() - start);
             juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, n);
             processor.processBlock (view, midi);
             playHead.advance (n);
             start += n;
         }
+    }
+
+    template <typename PlayHead>
+    void render (juce::AudioProcessor& processor, PlayHead& playHead, juce::AudioBuffer<float>& signal)
+    {
+        renderInBlocks (processor, playHead, signal, 0);
     }
 }

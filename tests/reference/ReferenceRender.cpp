@@ -3,6 +3,7 @@
 // built binaries against it.
 #include "DrumSignal.h"
 #include "processor/AudioProcessor.h"
+#include <cstdlib>
 
 namespace
 {
@@ -26,11 +27,15 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf (stderr, "usage: %s OUTPUT.raw\n", argv[0]);
+        std::fprintf (stderr, "usage: %s OUTPUT.raw [BLOCKSIZE]\n", argv[0]);
         return 2;
     }
+
+    // Without a block size the signal goes in uneven blocks; with one, in blocks of that size,
+    // rendered offline as the render tool does.
+    const auto blockSize = argc == 3 ? std::atoi (argv[2]) : 0;
 
     juce::ScopedJuceInitialiser_GUI juce;
     AudioProcessor processor;
@@ -40,7 +45,17 @@ int main (int argc, char** argv)
     processor.prepareToPlay (DrumSignal::sampleRate, 1300);
 
     auto signal = DrumSignal::make();
-    DrumSignal::render (processor, playHead, signal);
+
+    if (blockSize > 0)
+    {
+        processor.setNonRealtime (true);
+        DrumSignal::renderInBlocks (processor, playHead, signal, blockSize);
+    }
+    else
+    {
+        DrumSignal::render (processor, playHead, signal);
+    }
+
     processor.setPlayHead (nullptr);
 
     juce::FileOutputStream out { juce::File (argv[1]) };
