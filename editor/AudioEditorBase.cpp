@@ -2,6 +2,7 @@
 #include "controls/ImagePanel.h"
 #include "processor/AudioProcessorBase.h"
 #include "resources/EmbeddedImages.h"
+#include <algorithm>
 
 AudioEditorBase::AudioEditorBase (AudioProcessorBase& p)
     : juce::AudioProcessorEditor (p),
