@@ -20,6 +20,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessorBase::processBlock;   // double precision is not offered; JUCE's default stays
 
     AudioProcessorMixin* getCapture() const noexcept   { return capture.get(); }
 

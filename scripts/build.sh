@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds every plug-in format and installs them where Linux hosts look for them:
-# ~/.vst (VST 2.4), ~/.vst3 and ~/.lv2.
+# Builds every plug-in format, installs them where Linux hosts look for them (~/.vst for
+# VST 2.4, ~/.vst3 and ~/.lv2), and renders the demo loop through the built plug-in in each mode
+# at a few loop lengths into out/ (WAV files and their pictures).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,3 +23,19 @@ echo "  VST 2.4     $HOME/.vst/Lentamo.so"
 echo "  VST3        $HOME/.vst3/Lentamo.vst3"
 echo "  LV2         $HOME/.lv2/Lentamo.lv2"
 echo "  Standalone  $root/$artefacts/Standalone/Lentamo"
+
+# The demo: a synthesised drum-and-bass loop at 120 BPM, slowed in every mode.
+render=build/tools/lentamo-render
+mkdir -p out
+build/tools/lentamo-demo-loop out/demo-loop.wav
+echo "Rendered through the VST3 plug-in:"
+echo "  out/demo-loop.wav (the input)"
+
+for mode in 1.5x 2x 4x; do
+    for loop in "1/4" "1/2" "1 Bar"; do
+        name="demo-${mode}-$(echo "$loop" | tr -d ' ' | tr '/' '-' | tr '[:upper:]' '[:lower:]')"
+        "$render" out/demo-loop.wav "out/$name.wav" --tempo 120 --quiet \
+            --set "Mode=$mode" --set "Loop Length=$loop" --plot "out/$name.png"
+        echo "  out/$name.wav and out/$name.png (Mode $mode, Loop Length $loop)"
+    done
+done
