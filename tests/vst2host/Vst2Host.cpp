@@ -18,9 +18,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -195,6 +197,16 @@ namespace
 
     constexpr size_t valueOffset (int slot)   { return 4 + 28 + 4 * (size_t) slot; }
 
+    std::vector<unsigned char> withValues (std::vector<unsigned char> state,
+                                           std::initializer_list<std::pair<int, float>> values)
+    {
+        if (state.size() == stateSize)
+            for (const auto& [slot, value] : values)
+                std::memcpy (state.data() + valueOffset (slot), &value, sizeof (value));
+
+        return state;
+    }
+
     //==============================================================================
     // A loaded plug-in library and the instances made from it.
     struct Plugin
@@ -332,10 +344,7 @@ namespace
                 "current program alone is the record's 220-byte program", std::to_string (program.size()));
 
         // A changed record restores every value and the name, and saves back byte for byte.
-        auto changed = saved;
-        const float mix = 0.25f, mode = 0.0f;
-        std::memcpy (changed.data() + valueOffset (28), &mix, 4);
-        std::memcpy (changed.data() + valueOffset (12), &mode, 4);
+        auto changed = withValues (saved, { { 28, 0.25f }, { 12, 0.0f } });
         std::memcpy (changed.data() + 8, "Restored\0", 9);
         restoreChunk (effect, changed);
 
@@ -516,22 +525,36 @@ namespace
             return;
         }
 
+        const auto idle = [effect] { dispatch (effect, Vst2::effEditIdle); };
+        const auto colourCount = [] (const std::vector<uint32_t>& pixels)
+        {
+            return std::set<uint32_t> (pixels.begin(), pixels.end()).size();
+        };
+
+        // A busy machine may take its time to show the window: wait for the first picture, then
+        // give the editor half a second more to finish drawing.
         dispatch (effect, Vst2::effEditOpen, 0, 0, window.nativeHandle());
-        window.runEvents ([effect] { dispatch (effect, Vst2::effEditIdle); }, 1500);
+
+        for (int waited = 0; waited < 10000 && colourCount (window.capture()) < 2; waited += 100)
+            window.runEvents (idle, 100);
+
+        window.runEvents (idle, 500);
 
         const auto editor = window.childSize();
         expect (editor.width == editorWidth && editor.height == editorHeight, "editor opens as a 500 x 335 window",
                 format ("%g x %g", (double) editor.width, (double) editor.height));
 
         const auto pixels = window.capture();
-        const std::set<uint32_t> colours (pixels.begin(), pixels.end());
-        expect (colours.size() > 1, "editor draws", format ("%g colours", (double) colours.size()));
+        expect (colourCount (pixels) > 1, "editor draws", format ("%g colours", (double) colourCount (pixels)));
 
         if (! screenshotPath.empty() && ! pixels.empty())
             platform::writeBitmap (screenshotPath, pixels, editor.width, editor.height);
 
         dispatch (effect, Vst2::effEditClose);
-        window.runEvents ([effect] { dispatch (effect, Vst2::effEditIdle); }, 300);
+
+        for (int waited = 0; waited < 5000 && window.hasChild(); waited += 100)
+            window.runEvents (idle, 100);
+
         expect (! window.hasChild(), "editor closes");
     }
 
@@ -582,11 +605,21 @@ namespace
             firstRender = render ({ effect }, input)[0];
             checkRender (input, firstRender);
 
+            // The second render reaches the band split, the 4x mode, percussive smoothing and the
+            // dry/wet blend, all of which the defaults leave out.
+            const auto defaults = chunkOf (effect, false);
+            restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f },
+                                                          { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
+            auto bothRenders = render ({ effect }, input)[0];
+            checkRender (input, bothRenders);
+            restoreChunk (effect, defaults);
+            bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
+
             if (! options.writePath.empty())
-                writeRender (options.writePath, firstRender);
+                writeRender (options.writePath, bothRenders);
 
             if (! options.comparePath.empty())
-                compareRenders (firstRender, options.comparePath);
+                compareRenders (bothRenders, options.comparePath);
 
             checkEditor (effect, options.screenshotPath);
 
