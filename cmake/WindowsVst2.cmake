@@ -37,3 +37,6 @@ function (lentamo_add_windows_libraries target)
         "${LENTAMO_WINDOWS_DEPS}/lib/libjpeg.a"
         "${LENTAMO_WINDOWS_ZLIB}")
 endfunction()
+
+# What hosts load carries no symbol tables: 6 MB instead of 11.
+string (APPEND CMAKE_MODULE_LINKER_FLAGS_RELEASE " -s")
