@@ -38,5 +38,5 @@ function (lentamo_add_windows_libraries target)
         "${LENTAMO_WINDOWS_ZLIB}")
 endfunction()
 
-# What hosts load carries no symbol tables: 6 MB instead of 11.
+# What hosts load carries no symbol tables, which halves its size.
 string (APPEND CMAKE_MODULE_LINKER_FLAGS_RELEASE " -s")

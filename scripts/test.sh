@@ -25,6 +25,9 @@ cmake --build build-asan -j "$jobs" --target LentamoTests
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     build-asan/tests/LentamoTests --gtest_filter='SavedState*:*Dispatcher*:BlockFrame*:Editor*:Drag*' --gtest_brief=1
 
+echo "== Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine against the Linux build"
+bash scripts/windows.sh
+
 echo "== All tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
