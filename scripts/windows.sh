@@ -74,6 +74,11 @@ build_image_libraries()
 
     local archive codename
     archive=$(debian_archive)
+    if [ -z "$archive" ]; then
+        # apt reports only the archives whose package lists it has downloaded.
+        apt-get update -qq
+        archive=$(debian_archive)
+    fi
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     if [ -z "$archive" ]; then
         echo "error: no Debian archive for $codename in the system's apt sources" >&2
