@@ -447,17 +447,17 @@ namespace
         return outputs;
     }
 
-    void checkRender (const std::vector<float>& input, const std::vector<float>& output)
+    void checkRender (const std::vector<float>& input, const std::vector<float>& output, const std::string& settings)
     {
         const bool finite = std::all_of (output.begin(), output.end(), [] (float x) { return std::isfinite (x); });
-        expect (finite, "rendered audio is finite");
+        expect (finite, "rendered audio is finite (" + settings + ")");
 
         double playingDifference = 0.0;
 
         for (size_t i = (size_t) stoppedFrames * 2; i < output.size(); ++i)
             playingDifference = std::max (playingDifference, (double) std::abs (output[i] - input[i]));
 
-        expect (playingDifference > 0.01, "the playing transport slows the audio down",
+        expect (playingDifference > 0.01, "the playing transport slows the audio down (" + settings + ")",
                 format ("largest change %g", playingDifference));
     }
 
@@ -581,6 +581,50 @@ namespace
         return ! options.plugin.empty();
     }
 
+    // Renders with the defaults and with other settings, checks both and compares them with
+    // another build's render. Returns the render with the defaults.
+    std::vector<float> checkAudio (Vst2::AEffect* effect, const std::vector<float>& input, const Options& options)
+    {
+        const auto firstRender = render ({ effect }, input)[0];
+        checkRender (input, firstRender, "defaults");
+
+        // The second render reaches the band split, the 4x mode, percussive smoothing and the
+        // dry/wet blend, all of which the defaults leave out.
+        const auto defaults = chunkOf (effect, false);
+        restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f },
+                                                      { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
+        auto bothRenders = render ({ effect }, input)[0];
+        checkRender (input, bothRenders, "band, 4x, percussive, mix");
+        restoreChunk (effect, defaults);
+        bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
+
+        if (! options.writePath.empty())
+            writeRender (options.writePath, bothRenders);
+
+        if (! options.comparePath.empty())
+            compareRenders (bothRenders, options.comparePath);
+
+        return firstRender;
+    }
+
+    // Two more instances next to the first, processing in turn, each as if alone.
+    void checkInstancesSideBySide (Plugin& plugin, Vst2::AEffect* first, const std::vector<float>& input,
+                                   const std::vector<float>& firstRender)
+    {
+        auto* second = plugin.open();
+        auto* third = plugin.open();
+        expect (second != nullptr && third != nullptr && second != first && third != second, "three instances at once");
+
+        if (second == nullptr || third == nullptr)
+            return;
+
+        const auto outputs = render ({ second, third }, input);
+        expect (outputs[0] == firstRender && outputs[1] == firstRender,
+                "instances side by side render exactly what one instance renders");
+        Plugin::close (third);
+        Plugin::close (second);
+    }
+
     void runChecks (const Options& options)
     {
         const auto input = makeInput();
@@ -602,41 +646,9 @@ namespace
             checkParameters (effect);
             checkChunk (effect);
 
-            firstRender = render ({ effect }, input)[0];
-            checkRender (input, firstRender);
-
-            // The second render reaches the band split, the 4x mode, percussive smoothing and the
-            // dry/wet blend, all of which the defaults leave out.
-            const auto defaults = chunkOf (effect, false);
-            restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f },
-                                                          { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
-            auto bothRenders = render ({ effect }, input)[0];
-            checkRender (input, bothRenders);
-            restoreChunk (effect, defaults);
-            bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
-
-            if (! options.writePath.empty())
-                writeRender (options.writePath, bothRenders);
-
-            if (! options.comparePath.empty())
-                compareRenders (bothRenders, options.comparePath);
-
+            firstRender = checkAudio (effect, input, options);
             checkEditor (effect, options.screenshotPath);
-
-            // Two more instances next to the first, processing in turn, each as if alone.
-            auto* second = plugin.open();
-            auto* third = plugin.open();
-            expect (second != nullptr && third != nullptr && second != effect && third != second, "three instances at once");
-
-            if (second != nullptr && third != nullptr)
-            {
-                const auto outputs = render ({ second, third }, input);
-                expect (outputs[0] == firstRender && outputs[1] == firstRender,
-                        "instances side by side render exactly what one instance renders");
-                Plugin::close (third);
-                Plugin::close (second);
-            }
-
+            checkInstancesSideBySide (plugin, effect, input, firstRender);
             Plugin::close (effect);
         }
 
