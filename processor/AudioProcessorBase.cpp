@@ -102,7 +102,8 @@ void AudioProcessorBase::registerParameter (ParameterRecord& r, const juce::Stri
     r.reserved = reserved ? 1 : 0;
     r.index = registrationCount;
     parameterTable[(size_t) registrationCount] = &r;
-    addParameter (new HostParameter (*this, registrationCount));
+    addParameter (new HostParameter (*this, registrationCount,
+                                     HostParameter::idFor (registrationCount, name, reserved), name));
     ++registrationCount;
 }
 

@@ -1,6 +1,25 @@
 #include "processor/HostParameter.h"
 #include "processor/AudioProcessorBase.h"
 
+HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& name)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { id, 1 }, name), model (owner), slot (index)
+{
+}
+
+juce::String HostParameter::idFor (int slot, const juce::String& name, bool reserved)
+{
+    if (reserved)
+        return "reserved" + juce::String (slot);
+
+    const auto words = juce::StringArray::fromTokens (name, " ", "");
+    juce::String id = words[0].toLowerCase();
+
+    for (int i = 1; i < words.size(); ++i)
+        id << words[i].substring (0, 1).toUpperCase() << words[i].substring (1).toLowerCase();
+
+    return id;
+}
+
 float HostParameter::getValue() const
 {
     return model.getParameter (slot);

@@ -8,10 +8,16 @@ class AudioProcessorBase;
     gestures all go to the processor's parameter model, so every plug-in format sees the same
     48 slots and the host reads back what it wrote.
 */
-class HostParameter : public juce::AudioProcessorParameter
+class HostParameter : public juce::AudioProcessorParameterWithID
 {
 public:
-    HostParameter (AudioProcessorBase& owner, int slot) noexcept : model (owner), slot (slot) {}
+    /** The id names the slot for hosts that address parameters by name (LV2); VST2 and VST3 hosts
+        address them by index.
+    */
+    HostParameter (AudioProcessorBase& owner, int slot, const juce::String& id, const juce::String& name);
+
+    /** "powerOn" for "Power On", "reserved3" for the reserved slot 3. */
+    static juce::String idFor (int slot, const juce::String& name, bool reserved);
 
     float getValue() const override;
     void setValue (float newValue) override;

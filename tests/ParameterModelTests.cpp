@@ -1,5 +1,6 @@
 #include "TestProcessor.h"
 #include <gtest/gtest.h>
+#include <set>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -55,6 +56,22 @@ TEST_F (ParameterModel, NewInstanceShowsAllFortyEightSlotsWithDefaultNamesAndTex
 
     EXPECT_FLOAT_EQ (processor.record (20).cell(), 0.6432169f);
     EXPECT_FLOAT_EQ (processor.record (16).cell(), 1.0f / 11.0f);
+}
+
+TEST_F (ParameterModel, EverySlotHasItsOwnIdForHostsThatAddressParametersByName)
+{
+    std::set<juce::String> ids;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).getParameterID();
+        EXPECT_TRUE (juce::CharacterFunctions::isLetter (id[0])) << id;
+        ids.insert (id);
+    }
+
+    EXPECT_EQ (ids.size(), 48u);
+    EXPECT_EQ (ids.count ("loopLength"), 1u);
+    EXPECT_EQ (ids.count ("reserved47"), 1u);
 }
 
 TEST_F (ParameterModel, TextsHaveTwoDecimalsRoundedHalfUp)
