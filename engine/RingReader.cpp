@@ -7,10 +7,12 @@ namespace
     constexpr double pi = 3.141592653589793;
     constexpr int taps = RingReader::taps;
 
-   #if defined (__x86_64__) && defined (__GNUC__) && defined (__linux__)
     // The two loops that take nearly all of a read's time run as wide as the processor allows;
     // the loader picks the clone once. Each clone does the same operations in the same order
-    // (no fused multiply-adds), so every machine gives the same samples.
+    // (no fused multiply-adds), so every machine gives the same samples. Sanitizer builds keep
+    // one version: the loader runs the clone picker before the sanitizer's runtime is ready.
+   #if defined (__x86_64__) && defined (__GNUC__) && defined (__linux__) \
+        && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
     #define LENTAMO_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
    #else
     #define LENTAMO_WIDE_VECTORS
