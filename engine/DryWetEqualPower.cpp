@@ -5,16 +5,6 @@
 namespace
 {
     constexpr float quarterTurn = 1.5707964f;
-
-    void makeFull (StereoSignal& s, int n) noexcept
-    {
-        if (s.full)
-            return;
-
-        std::fill (s.channel[0], s.channel[0] + n, s.constant());
-        std::fill (s.channel[1], s.channel[1] + n, s.constant());
-        s.full = true;
-    }
 }
 
 DryWetEqualPower::DryWetEqualPower (const EngineContext& c, StereoSignal& output, const ParameterRecord& m,
@@ -48,8 +38,8 @@ void DryWetEqualPower::process (int n)
 
 void DryWetEqualPower::blendPerSample (int n) noexcept
 {
-    makeFull (*signal, n);
-    makeFull (dry, n);
+    SignalOps::makeFull (*signal, n);
+    SignalOps::makeFull (dry, n);
 
     for (int i = 0; i < n; ++i)
     {
@@ -64,8 +54,8 @@ void DryWetEqualPower::blendPerSample (int n) noexcept
 
 void DryWetEqualPower::blendConstant (int n, float m) noexcept
 {
-    makeFull (*signal, n);
-    makeFull (dry, n);
+    SignalOps::makeFull (*signal, n);
+    SignalOps::makeFull (dry, n);
 
     const auto a = quarterTurn * m;
     const auto wetGain = std::sin (a);

@@ -1,20 +1,6 @@
 #include "engine/Multiband.h"
 #include <algorithm>
 
-namespace
-{
-    /** The bands are computed sample by sample, so a constant input is spelt out first. */
-    void makeFull (StereoSignal& s, int n) noexcept
-    {
-        if (s.full)
-            return;
-
-        std::fill (s.channel[0], s.channel[0] + n, s.constant());
-        std::fill (s.channel[1], s.channel[1] + n, s.constant());
-        s.full = true;
-    }
-}
-
 Multiband::Multiband (const EngineContext& c, StereoSignal& output,
                       AudioClient& low, AudioClient& middle, AudioClient& high) noexcept
     : AudioClient (c, output),
@@ -32,7 +18,7 @@ Multiband::Multiband (const EngineContext& c, StereoSignal& output,
 void Multiband::process (int n)
 {
     SignalOps::copy (data.bandInput, *signal, n);
-    makeFull (data.bandInput, n);
+    SignalOps::makeFull (data.bandInput, n);
 
     const auto splitLow = data.splitLow.cell();
     const auto splitHigh = data.splitHigh.cell();

@@ -7,17 +7,6 @@ namespace
 {
     // 9.5 octaves above 25 Hz at v = 1: 2^(9.5 v) = exp (v * 9.5 ln 2).
     const double octaveSpanExponent = 9.5 * std::log (2.0);
-
-    /** A constant block is still audio to filter: spell it out so the state can move. */
-    void makeFull (StereoSignal& s, int n) noexcept
-    {
-        if (s.full)
-            return;
-
-        std::fill (s.channel[0], s.channel[0] + n, s.constant());
-        std::fill (s.channel[1], s.channel[1] + n, s.constant());
-        s.full = true;
-    }
 }
 
 OnePoleFilter::OnePoleFilter (const EngineGlobals& g, const MonoSignal& c, StereoSignal& s) noexcept
@@ -37,7 +26,7 @@ void OnePoleFilter::highPass (int n) noexcept   { run<false> (n); }
 template <bool keepLowPart>
 void OnePoleFilter::run (int n) noexcept
 {
-    makeFull (signal, n);
+    SignalOps::makeFull (signal, n);
 
     const auto pole = poleFor (cutoff.at (0), globals.filterUnit);
     const auto gain = 1.0 - pole;

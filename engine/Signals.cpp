@@ -41,6 +41,17 @@ namespace SignalOps
                 dst.channel[c][i] += src.channel[c][i];
     }
 
+    void makeFull (StereoSignal& s, int n) noexcept
+    {
+        if (s.full)
+            return;
+
+        const auto value = s.constant();
+        std::fill (s.channel[0], s.channel[0] + n, value);
+        std::fill (s.channel[1], s.channel[1] + n, value);
+        s.full = true;
+    }
+
     void clear (StereoSignal& dst, int n) noexcept
     {
         std::fill (dst.channel[0], dst.channel[0] + n, 0.0f);

@@ -57,6 +57,11 @@ namespace SignalOps
     /** dst[i] += src[i] on both channels for the first n samples. */
     void add (StereoSignal& dst, const StereoSignal& src, int n) noexcept;
 
+    /** Spells a constant signal out as n samples per channel, for stages that work sample by
+        sample and keep state; a full signal is left as it is.
+    */
+    void makeFull (StereoSignal& s, int n) noexcept;
+
     /** Both channels' first n samples set to 0 (the `full` flag is left as it is). */
     void clear (StereoSignal& dst, int n) noexcept;
 
