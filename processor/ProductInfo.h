@@ -6,7 +6,6 @@ namespace ProductInfo
     constexpr const char* name = "Lentamo";
     constexpr const char* nameLowerCase = "lentamo";
     constexpr const char* version = "1.0.1";
-    constexpr int versionCode = 0x10001;
 
     /** Scheme and host of the maker's web site and web service; set when the project is built. */
     constexpr const char* webSite = LENTAMO_WEB_SITE;
