@@ -46,7 +46,9 @@ namespace
                                     "_MOTIF_WM_HINTS" })
                     internAtom (display, name, 0);
 
-                closeDisplay (display);
+                // Left open on purpose: when its last client disconnects, an X server resets and
+                // forgets every atom created since it started.
+                juce::ignoreUnused (closeDisplay);
             }
     }
 
@@ -80,7 +82,7 @@ TEST_P (BuiltEditor, OpensAndClosesTwiceThroughTheHostingPath)
 
 // JUCE 7.0.5 sends a window property change with an atom that only a window manager creates,
 // which a bare Xvfb refuses (BadAtom) before the window appears. Run it with a window manager.
-TEST_P (BuiltEditor, DISABLED_OpensAndClosesInARealWindowTwice)
+TEST_P (BuiltEditor, OpensAndClosesInARealWindowTwice)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no display (run under xvfb-run)";
