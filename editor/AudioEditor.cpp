@@ -3,6 +3,8 @@
 #include "controls/Label.h"
 #include "controls/SplashClickArea.h"
 #include "engine/EngineData.h"
+#include "processor/ProductInfo.h"
+#include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
 #include <cmath>
 
@@ -30,6 +32,11 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     : AudioEditorHelpers (p),
       ParameterListenerOwner (getListenerTable())
 {
+    auto& layout = getLayout();
+    layout.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff999999));
+    layout.setColour (juce::PopupMenu::textColourId, white);
+    layout.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
+
     addBypassedLabel();
     colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerEnvelope.samples[0]);
     addHelpScreen();
@@ -97,6 +104,57 @@ void AudioEditor::handleEvent (const Event& e)
         bypassedLabel->setVisible (false);
 }
 
+//==============================================================================
+juce::PopupMenu AudioEditor::createMainMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLayout());
+
+    menu.addSectionHeader ("Preset");
+    menu.addItem (loadDefaultPresetItem, "Load Default Preset");
+    menu.addSectionHeader ("Help");
+    menu.addItem (showHelpScreenItem, "Show Help Screen");
+    menu.addItem (openManualItem, "Open Web Manual and Tutorials");
+    menu.addItem (checkForUpdatesItem, "Check for Updates (" + juce::String (ProductInfo::version) + ")");
+    return menu;
+}
+
+void AudioEditor::showMainMenu()
+{
+    auto options = juce::PopupMenu::Options();
+
+    if (menuButton != nullptr)
+    {
+        options = options.withTargetComponent (menuButton)
+                         .withTargetScreenArea (menuButton->getScreenBounds());
+    }
+    else
+    {
+        const auto mouse = juce::Desktop::getMousePosition();
+        options = options.withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    }
+
+    // The host may close the window while the menu is open; the choice then goes nowhere.
+    createMainMenu().showMenuAsync (options, [editor = juce::Component::SafePointer<AudioEditor> (this)] (int itemId)
+    {
+        if (editor != nullptr)
+            editor->handleMenuResult (itemId);
+    });
+}
+
+void AudioEditor::handleMenuResult (int itemId)
+{
+    switch (itemId)
+    {
+        case loadDefaultPresetItem:   post (ActionEvent (EventIds::loadDefaultPreset)); break;
+        case showHelpScreenItem:      helpScreen->setVisible (true); break;
+        case openManualItem:          WebLinks::openManualPage(); break;
+        case checkForUpdatesItem:     WebLinks::openUpdatePage(); break;
+        default:                      break;
+    }
+}
+
+//==============================================================================
 void AudioEditor::addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId)
 {
     accentControls.push_back ({ &control, firstAccentColourId, secondAccentColourId });

@@ -9,8 +9,9 @@
 class Label;
 class Splash;
 
-/** Lentamo's editor: its colours, the label that reports a stopped transport, the help screen
-    with the two logo areas that open it, and the colour updater that follows the power fade.
+/** Lentamo's editor: its colours, the label that reports a stopped transport, the main menu,
+    the help screen with the two logo areas that open it, and the colour updater that follows
+    the power fade.
 */
 class AudioEditor : public AudioEditorHelpers,
                     public ParameterListenerOwner
@@ -20,6 +21,26 @@ public:
     ~AudioEditor() override;
 
     void handleEvent (const Event& e) override;
+
+    /** Ids of the main menu's items; 0 is a dismissed menu. */
+    enum MainMenuItem
+    {
+        loadDefaultPresetItem = 1,
+        showHelpScreenItem = 2,
+        openManualItem = 3,
+        checkForUpdatesItem = 4
+    };
+
+    /** The main menu, built anew each time it opens, in the popup look of the editor. */
+    juce::PopupMenu createMainMenu();
+
+    /** Opens the main menu next to the menu button (or at the pointer) and acts on the choice
+        when it closes. Returns at once: the menu runs asynchronously.
+    */
+    void showMainMenu();
+
+    /** What a chosen item does; anything but the four items does nothing. */
+    void handleMenuResult (int itemId);
 
     /** Recolours the accent controls as the effect fades in and out: the first and second
         accent colours go from the "off" greys to the "on" greens with the power-fade level.
@@ -75,6 +96,7 @@ private:
     int nextRadioGroupId = 1;
     std::map<int, std::vector<juce::Button*>> choiceButtons;
     std::vector<AccentControl> accentControls;
+    juce::Button* menuButton = nullptr;
     Label* bypassedLabel = nullptr;
     Splash* helpScreen = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ControlEditor.h"
+#include "editor/Layout.h"
 #include "editor/ParameterListener.h"
 #include "messaging/LockFreeRing.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,6 +78,9 @@ public:
     ParameterListenerTable& getListenerTable() noexcept         { return listenersByParameter; }
     const std::map<int, ParameterValue>& getDefaultValues() const noexcept   { return defaultValues; }
 
+    /** The look of the main popup menu. */
+    Layout& getLayout() noexcept                                { return layout; }
+
 protected:
     /** Stops the processor writing into this editor and unlinks the dispatchers. Derived
         editors call it first thing in their destructors, before any of their parts go.
@@ -91,6 +95,7 @@ private:
     std::array<AtomicParameterValue, numParameters> valueCache;
     LockFreeRing<int, changeRingSlots - 1> changeRing;
     ParameterListenerTable listenersByParameter;
+    Layout layout;
     bool detached = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEditorBase)

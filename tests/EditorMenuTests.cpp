@@ -1,0 +1,315 @@
+#include "EditorTestSupport.h"
+#include "controls/ImagePanel.h"
+#include "controls/SplashClickArea.h"
+#include "processor/BrowserLauncher.h"
+#include "processor/ProductInfo.h"
+#include "resources/EmbeddedImages.h"
+#include <cmath>
+#include <dlfcn.h>
+
+namespace
+{
+    struct MenuEntry
+    {
+        bool isHeader;
+        int id;
+        juce::String text;
+    };
+
+    std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+    {
+        std::vector<MenuEntry> entries;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            entries.push_back ({ item.isSectionHeader, item.itemID, item.text });
+        }
+
+        return entries;
+    }
+
+    /** JUCE 7.0.5 uses window-manager atoms without checking that they exist, and a bare X
+        server has no window manager to create them. They are made before JUCE connects (JUCE
+        looks them up once, when it connects), on a connection that stays open: an X server
+        forgets the atoms when its last client leaves.
+    */
+    bool createWindowManagerAtoms()
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            return false;
+
+        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return false;
+
+        using OpenDisplay = void* (*) (const char*);
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+
+        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+        if (openDisplay == nullptr || internAtom == nullptr)
+            return false;
+
+        static void* display = openDisplay (nullptr);
+        if (display == nullptr)
+            return false;
+
+        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                            "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
+            internAtom (display, name, 0);
+
+        return true;
+    }
+
+    const bool windowSystemReady = createWindowManagerAtoms();
+
+    /** The editor in a real window, with the system pointer moved over it. JUCE asks the window
+        system where the pointer is when a component asks whether the mouse is over it, so the
+        pointer is really moved, and the window's peer is told at once.
+    */
+    class EditorWindow
+    {
+    public:
+        explicit EditorWindow (juce::Component& editor) : content (editor)
+        {
+            window.setBounds (editor.getLocalBounds().withPosition (origin));
+            window.addAndMakeVisible (editor);
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+
+        ~EditorWindow()
+        {
+            moveTo ({ -50, -50 });
+            window.removeChildComponent (&content);
+            window.removeFromDesktop();
+        }
+
+        void moveTo (juce::Point<int> inEditor)
+        {
+            juce::Desktop::setMousePosition (origin + inEditor);
+
+            if (auto* peer = window.getPeer())
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inEditor.toFloat(), {},
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        }
+
+    private:
+        const juce::Point<int> origin { 40, 40 };
+        juce::Component& content;
+        juce::Component window;
+    };
+
+    juce::Image snapshotOf (juce::Component& c, juce::Rectangle<int> area)
+    {
+        return c.createComponentSnapshot (area, true, 1.0f);
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    return false;
+
+        return true;
+    }
+
+    /** Records the addresses handed to the browser instead of opening them. */
+    struct CapturedBrowser
+    {
+        CapturedBrowser()   { BrowserLauncher::setLaunchFunction ([this] (const juce::URL& u) { opened.push_back (u.toString (true)); }); }
+        ~CapturedBrowser()  { BrowserLauncher::setLaunchFunction ({}); }
+
+        std::vector<juce::String> opened;
+    };
+}
+
+TEST_F (EditorFixture, MainMenuHasTwoSectionsAndFourItemsInOrder)
+{
+    const std::vector<MenuEntry> expected {
+        { true,  0, "Preset" },
+        { false, 1, "Load Default Preset" },
+        { true,  0, "Help" },
+        { false, 2, "Show Help Screen" },
+        { false, 3, "Open Web Manual and Tutorials" },
+        { false, 4, "Check for Updates (1.0.1)" },
+    };
+
+    const auto menu = editor->createMainMenu();
+    const auto entries = entriesOf (menu);
+    ASSERT_EQ (entries.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (entries[i].isHeader, expected[i].isHeader) << i;
+        EXPECT_EQ (entries[i].id, expected[i].id) << i;
+        EXPECT_EQ (entries[i].text, expected[i].text) << i;
+    }
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        EXPECT_TRUE (it.getItem().isEnabled);
+        EXPECT_FALSE (it.getItem().isTicked);
+    }
+}
+
+TEST_F (EditorFixture, LoadDefaultPresetReachesTheProcessorOnlyAfterTheEditorsDispatcherRuns)
+{
+    const int indices[] = { 8, 12, 20, 28 };
+
+    for (auto index : indices)
+        processor.setParameterFromEditor (index, 0.1f, false);
+
+    const auto defaults = [&]
+    {
+        TestProcessor fresh;
+        std::vector<float> values;
+        for (auto index : indices)
+            values.push_back (fresh.getParameter (index));
+        return values;
+    }();
+
+    editor->handleMenuResult (AudioEditor::loadDefaultPresetItem);
+
+    for (auto index : indices)
+        EXPECT_FLOAT_EQ (processor.getParameter (index), 0.1f) << "the record waits in the editor's ring";
+
+    editor->getEventDispatcher().deliverQueued();
+
+    for (size_t i = 0; i < std::size (indices); ++i)
+        EXPECT_FLOAT_EQ (processor.getParameter (indices[i]), defaults[i]) << indices[i];
+}
+
+TEST_F (EditorFixture, WebItemsHandTheExactAddressesToTheBrowser)
+{
+    CapturedBrowser browser;
+
+    editor->handleMenuResult (AudioEditor::openManualItem);
+    editor->handleMenuResult (AudioEditor::checkForUpdatesItem);
+    editor->handleMenuResult (0);    // dismissed
+    editor->handleMenuResult (99);
+
+    const std::vector<juce::String> expected {
+        juce::String (ProductInfo::webSite) + "/lentamo-tutorials.html?product=Lentamo&version=1.0.1&system=win",
+        juce::String (ProductInfo::webService) + "/web_app.py?page_name=update&product=lentamo&version=1.0.1",
+    };
+
+    EXPECT_EQ (browser.opened, expected);
+    EXPECT_FALSE (editor->getHelpScreen().isVisible());
+}
+
+TEST_F (EditorFixture, PopupItemsAreEighteenPixelsHighAndAsWideAsTheirTextPlus32)
+{
+    auto& layout = editor->getLayout();
+    const auto font = layout.getPopupMenuFont();
+    EXPECT_FLOAT_EQ (font.getHeight(), 13.8f);
+    EXPECT_FALSE (font.isBold() || font.isItalic());
+
+    for (juce::PopupMenu::MenuItemIterator it (editor->createMainMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            continue;
+
+        int width = 0, height = 0;
+        layout.getIdealPopupMenuItemSize (item.text, false, 0, width, height);
+
+        EXPECT_EQ (height, 18) << item.text;
+        EXPECT_EQ (width, (int) std::ceil (font.getStringWidthFloat (item.text)) + 32) << item.text;
+    }
+
+    EXPECT_EQ (layout.createDropShadowerForComponent (*editor), nullptr);
+
+    struct ColourCase { int id; juce::uint32 argb; };
+    const ColourCase colours[] = {
+        { juce::PopupMenu::backgroundColourId, 0x00000000 },
+        { juce::PopupMenu::textColourId, 0xffffffff },
+        { juce::PopupMenu::headerTextColourId, 0xff999999 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xff7fcb4b },
+    };
+
+    for (const auto& c : colours)
+        EXPECT_EQ (layout.findColour (c.id).getARGB(), c.argb) << c.id;
+}
+
+TEST_F (EditorFixture, PopupBackgroundIsADarkRoundedPanel)
+{
+    juce::Image image (juce::Image::ARGB, 120, 60, true);
+    {
+        juce::Graphics g (image);
+        editor->getLayout().drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+    }
+
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
+    const auto inside = image.getPixelAt (60, 30);
+    EXPECT_EQ (inside.getAlpha(), 0xe6);
+    EXPECT_NEAR (inside.getRed(), 0x11, 1);
+    EXPECT_NEAR (inside.getBlue(), 0x11, 1);
+    EXPECT_GT (image.getPixelAt (60, 0).getAlpha(), 0) << "outline";
+}
+
+TEST_F (EditorFixture, HelpScreenOpensFromEitherLogoOrTheMenuAndCoversEverythingUntilClicked)
+{
+    editor->setVisible (true);
+    auto& help = editor->getHelpScreen();
+    const juce::ModifierKeys noKeys;
+
+    // Clicks go to whatever lies topmost at the point, as the mouse would deliver them.
+    const auto clickAt = [&] (juce::Point<int> p)
+    {
+        auto* target = editor->getComponentAt (p);
+        const auto local = target->getLocalPoint (editor, p).toFloat();
+        target->mouseUp (mouseEventAt (*target, local, local, noKeys));
+        return target;
+    };
+
+    const juce::Point<int> logos[] = { { 250, 30 }, { 30, 20 } };
+
+    for (auto logo : logos)
+    {
+        EXPECT_NE (dynamic_cast<SplashClickArea*> (clickAt (logo)), nullptr) << logo.toString();
+        EXPECT_TRUE (help.isVisible()) << logo.toString();
+
+        EXPECT_EQ (clickAt ({ 400, 300 }), &help);
+        EXPECT_FALSE (help.isVisible()) << "a click anywhere on the picture closes it";
+    }
+
+    editor->handleMenuResult (AudioEditor::showHelpScreenItem);
+    EXPECT_TRUE (help.isVisible());
+    EXPECT_EQ (clickAt ({ 475, 15 }), &help) << "the picture covers the menu button";
+    EXPECT_FALSE (help.isVisible());
+}
+
+TEST_F (EditorFixture, HoveringALogoPaintsItsHighlightAndLeavingRemovesIt)
+{
+    if (! windowSystemReady || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "hovering needs a window system (run under xvfb-run)";
+
+    struct Case { juce::Rectangle<int> area; EmbeddedData picture; };
+    const Case cases[] = {
+        { { 170, 15, 161, 34 }, EmbeddedImages::productLogo() },
+        { { 0, 0, 69, 35 }, EmbeddedImages::makerLogo() },
+    };
+
+    EditorWindow window (*editor);
+
+    for (const auto& c : cases)
+    {
+        const auto highlight = c.picture.decodeImage().convertedToFormat (juce::Image::ARGB);
+        const auto plain = snapshotOf (*editor, c.area);
+        ASSERT_FALSE (samePixels (plain, highlight)) << "the background holds the dimmer logo";
+
+        window.moveTo (c.area.getCentre());
+        EXPECT_TRUE (samePixels (snapshotOf (*editor, c.area), highlight)) << c.area.toString();
+
+        window.moveTo ({ 250, 250 });
+        EXPECT_TRUE (samePixels (snapshotOf (*editor, c.area), plain)) << c.area.toString();
+    }
+}
