@@ -1,5 +1,6 @@
 #include "processor/HostParameter.h"
 #include "processor/AudioProcessorBase.h"
+#include "processor/StateRecord.h"
 
 HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& name)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { id, 1 }, name), model (owner), slot (index)
@@ -23,6 +24,11 @@ juce::String HostParameter::idFor (int slot, const juce::String& name, bool rese
 float HostParameter::getValue() const
 {
     return model.getParameter (slot);
+}
+
+float HostParameter::getDefaultValue() const
+{
+    return StateRecord::defaultValue (slot);
 }
 
 void HostParameter::setValue (float newValue)

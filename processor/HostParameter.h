@@ -21,7 +21,11 @@ public:
 
     float getValue() const override;
     void setValue (float newValue) override;
-    float getDefaultValue() const override   { return 0.0f; }
+
+    /** The default preset's value, so that a host's "reset to default" and the defaults of the LV2
+        description (from which LV2 hosts build their initial state) match what a fresh instance holds.
+    */
+    float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override   { return {}; }
     juce::String getText (float value, int maximumStringLength) const override;

@@ -196,3 +196,15 @@ const std::array<uint8_t, StateRecord::stateSize>& StateRecord::defaultPreset() 
 {
     return storedDefaultPreset;
 }
+
+float StateRecord::defaultValue (int slot) noexcept
+{
+    static const auto converted = []
+    {
+        StateRecord record;
+        record.restoreState (storedDefaultPreset.data(), storedDefaultPreset.size());
+        return record;
+    }();
+
+    return converted.getValue (slot);
+}

@@ -53,6 +53,9 @@ public:
     /** The built-in default preset, stored in the version 0 layout. */
     static const std::array<uint8_t, stateSize>& defaultPreset() noexcept;
 
+    /** A slot's value in the default preset, after its conversion to the current version. */
+    static float defaultValue (int slot) noexcept;
+
     /** A version 0 or 1 program converted to version 1 into dst; false for other versions. */
     static bool convertProgram (const uint8_t* src, uint8_t* dst) noexcept;
 

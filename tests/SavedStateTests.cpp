@@ -88,6 +88,9 @@ TEST_F (SavedState, ANewInstanceSavesTheConvertedDefaultPreset)
             case 20: EXPECT_TRUE (bitsOf (v) == 0x3F24A9DDu || bitsOf (v) == 0x3F24A9DEu) << std::hex << bitsOf (v); break;
             default: EXPECT_EQ (v, 0.0f); break;
         }
+
+        // Hosts' "reset to default" and the LV2 description take the same value.
+        EXPECT_EQ (processor.getParameters()[slot]->getDefaultValue(), v);
     }
 
     juce::MemoryBlock program;

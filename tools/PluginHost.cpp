@@ -2,6 +2,19 @@
 
 namespace PluginHost
 {
+    /** LV2 plug-ins are named by URI, not by path: scanning the bundle's folder loads the bundle
+        and gives the URIs it holds. Other formats take the path itself.
+    */
+    static juce::String identifierFor (juce::AudioPluginFormat& format, const juce::File& binary)
+    {
+        if (format.getName() != "LV2")
+            return binary.getFullPathName();
+
+        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (binary.getParentDirectory().getFullPathName()),
+                                                        false, false);
+        return uris.isEmpty() ? binary.getFullPathName() : uris[0];
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName, const juce::File& binary,
                                                      double sampleRate, int blockSize, juce::String& error)
     {
@@ -20,7 +33,7 @@ namespace PluginHost
                 continue;
 
             juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, binary.getFullPathName());
+            format->findAllTypesForFile (found, identifierFor (*format, binary));
 
             if (found.isEmpty())
             {

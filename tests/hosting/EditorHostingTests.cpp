@@ -52,9 +52,18 @@ namespace
             }
     }
 
+    /** JUCE looks the atoms up once, when it first connects, so they must exist before any test
+        of this program opens a window or a plug-in.
+    */
+    struct WindowManagerAtoms : public ::testing::Environment
+    {
+        void SetUp() override   { createWindowManagerAtoms(); }
+    };
+
+    [[maybe_unused]] const auto* const atomsEnvironment = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms());
+
     bool haveDisplay()
     {
-        createWindowManagerAtoms();
         return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
     }
 

@@ -1,0 +1,119 @@
+#include "PluginHost.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+
+    /** Loads the LV2 bundle of this build. JUCE's LV2 host first scans the standard folders, and a
+        copy installed in ~/.lv2 would win over the build's bundle, so the scan runs with an
+        empty home folder.
+    */
+    std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (juce::String& error)
+    {
+        const auto emptyHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("lentamo-lv2-home");
+        emptyHome.createDirectory();
+
+        const juce::String realHome (std::getenv ("HOME"));
+        setenv ("HOME", emptyHome.getFullPathName().toRawUTF8(), 1);
+        auto plugin = PluginHost::load ("LV2", juce::File (LENTAMO_LV2_BUNDLE), sampleRate, blockSize, error);
+        setenv ("HOME", realHome.toRawUTF8(), 1);
+
+        if (plugin != nullptr)
+            plugin->prepareToPlay (sampleRate, blockSize);
+
+        return plugin;
+    }
+
+    /** The host hands parameter changes and restored state to an LV2 plug-in in its next run. */
+    void processOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (64) == name)
+                return p;
+
+        return nullptr;
+    }
+
+    /** The plug-in's state record inside the host's LV2 state: JUCE's LV2 client keeps it as one
+        base64 string property.
+    */
+    juce::MemoryBlock stateRecordOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+
+        const auto encoded = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false)
+                                                  .upToFirstOccurrenceOf ("\"", false, false);
+        juce::MemoryBlock record;
+        record.fromBase64Encoding (encoded);
+        return record;
+    }
+
+    float slotOf (const juce::MemoryBlock& record, int slot)
+    {
+        float value = 0;
+        record.copyTo (&value, 4 + 28 + 4 * slot, sizeof (value));
+        return value;
+    }
+}
+
+TEST (BuiltLv2, CarriesTheStateRecordAndRestoresItInAFreshInstance)
+{
+    juce::String error;
+    auto plugin = loadBuiltLv2 (error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const std::pair<const char*, float> changes[] = { { "Mix", 0.3f }, { "Loop Length", 0.0f }, { "Mode", 1.0f } };
+
+    for (auto [name, value] : changes)
+    {
+        auto* parameter = findParameter (*plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (value);
+    }
+
+    // A fresh instance holds host changes back for 1.2 s (a host restoring a project sends its
+    // automation right after loading); they arrive once the hold is over.
+    auto saved = stateRecordOf (*plugin);
+
+    for (int tries = 0; tries < 40 && slotOf (saved, 28) != 0.3f; ++tries)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        processOneBlock (*plugin);
+        saved = stateRecordOf (*plugin);
+    }
+
+    ASSERT_EQ (saved.getSize(), 224u);
+    EXPECT_FLOAT_EQ (slotOf (saved, 28), 0.3f);
+    EXPECT_FLOAT_EQ (slotOf (saved, 8), 0.0f);
+    EXPECT_FLOAT_EQ (slotOf (saved, 12), 1.0f);
+    EXPECT_FLOAT_EQ (slotOf (saved, 4), 1.0f) << "the host must not have pushed other values into Power On";
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+
+    auto fresh = loadBuiltLv2 (error);
+    ASSERT_NE (fresh, nullptr) << error;
+
+    // LV2 hosts start from the defaults the bundle describes; they are the plug-in's own.
+    EXPECT_EQ (findParameter (*fresh, "Power On")->getValue(), 1.0f);
+    EXPECT_EQ (findParameter (*fresh, "Mix")->getValue(), 1.0f);
+    ASSERT_NE (stateRecordOf (*fresh).toBase64Encoding(), saved.toBase64Encoding());
+
+    fresh->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    processOneBlock (*fresh);
+
+    EXPECT_EQ (stateRecordOf (*fresh).toBase64Encoding(), saved.toBase64Encoding());
+}
