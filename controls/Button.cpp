@@ -1,0 +1,192 @@
+#include "controls/Button.h"
+
+namespace
+{
+    int framesOfKind (int imageKind) noexcept
+    {
+        switch (imageKind)
+        {
+            case 4:  return 3;
+            case 6:  return 4;
+            default: return 1;
+        }
+    }
+
+    /** A frame's alpha painted in a colour over a ground colour. */
+    juce::Image tintedMask (const juce::Image& mask, juce::Colour foreground, juce::Colour background)
+    {
+        juce::Image tinted (juce::Image::ARGB, juce::jmax (1, mask.getWidth()), juce::jmax (1, mask.getHeight()), true);
+        juce::Graphics g (tinted);
+        g.fillAll (background);
+        g.setColour (foreground);
+        g.drawImageAt (mask, 0, 0, true);
+        return tinted;
+    }
+
+    std::unique_ptr<juce::Drawable> drawableOf (const juce::Image& image)
+    {
+        auto drawable = std::make_unique<juce::DrawableImage>();
+
+        if (image.isValid() && ! image.getBounds().isEmpty())
+            drawable->setImage (image);
+
+        return drawable;
+    }
+}
+
+Button::Button (ControlEditor& editor, int kind)
+    : juce::DrawableButton ("Button", juce::DrawableButton::ImageRaw),
+      Control (editor),
+      imageKind (kind)
+{
+    setClickingTogglesState (imageKind == 1 || imageKind == 6);
+    setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+}
+
+Button::~Button()
+{
+    label.reset();
+    clickActions.clear();
+    shiftClickActions.clear();
+}
+
+void Button::setImages (const void* imageData, int imageSize,
+                        juce::Colour onColour, juce::Colour normalColour,
+                        juce::Colour hoverBackground, juce::Colour downBackground,
+                        juce::Colour hoverColour)
+{
+    const auto strip = juce::ImageCache::getFromMemory (imageData, imageSize);
+    const auto frameHeight = strip.isValid() ? strip.getHeight() / framesOfKind (imageKind) : 0;
+
+    installFrames (strip, frameHeight, onColour, normalColour, hoverBackground, downBackground, hoverColour);
+    setSize (strip.isValid() ? strip.getWidth() : 0, frameHeight);
+}
+
+void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Colour onColour,
+                            juce::Colour normalColour, juce::Colour hoverBackground,
+                            juce::Colour downBackground, juce::Colour hoverColour)
+{
+    auto frame = [&] (int i)
+    {
+        if (! strip.isValid() || frameHeight <= 0)
+            return juce::Image();
+
+        return strip.getClippedImage ({ 0, i * frameHeight, strip.getWidth(), frameHeight });
+    };
+
+    if (imageKind == 4)
+    {
+        const auto normal = drawableOf (frame (0)), over = drawableOf (frame (1)), down = drawableOf (frame (2));
+        juce::DrawableButton::setImages (normal.get(), over.get(), down.get());
+    }
+    else if (imageKind == 6)
+    {
+        const auto normal = drawableOf (frame (0)), over = drawableOf (frame (1));
+        const auto on = drawableOf (frame (2)), overOn = drawableOf (frame (3));
+        juce::DrawableButton::setImages (normal.get(), over.get(), nullptr, nullptr, on.get(), overOn.get());
+    }
+    else if (imageKind == 1)
+    {
+        const auto mask = frame (0);
+
+        // An undecodable picture gives empty images rather than tinted 1 x 1 squares.
+        auto tinted = [&mask] (juce::Colour foreground, juce::Colour background)
+        {
+            return drawableOf (mask.isValid() ? tintedMask (mask, foreground, background) : juce::Image());
+        };
+
+        const auto normal = tinted (normalColour, juce::Colours::transparentBlack);
+        const auto over = tinted (hoverColour, hoverBackground);
+        const auto down = tinted (hoverColour, downBackground);
+        const auto on = tinted (onColour, juce::Colours::transparentBlack);
+        const auto overOn = tinted (onColour, hoverBackground);
+        const auto downOn = tinted (onColour, downBackground);
+        juce::DrawableButton::setImages (normal.get(), over.get(), down.get(), nullptr, on.get(), overOn.get(), downOn.get());
+    }
+    else
+    {
+        const auto normal = drawableOf (frame (0));
+        juce::DrawableButton::setImages (normal.get());
+    }
+}
+
+void Button::setText (const juce::String& caption, juce::Colour onColour)
+{
+    labelColour = onColour;
+    label = std::make_unique<Label> (2, caption);
+    label->setBounds (4, 1, label->textWidth(), 13);
+    label->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*label);
+    refreshLabelColour();
+}
+
+void Button::addClickAction (Action plain, Action shift)
+{
+    shiftClickActions.push_back (shift != nullptr ? std::move (shift) : plain);
+    clickActions.push_back (std::move (plain));
+}
+
+juce::Colour Button::inactiveTextColour() noexcept
+{
+    return juce::Colours::white.withBrightness (0.6f);
+}
+
+juce::Colour Button::inactiveHoverTextColour() noexcept
+{
+    return inactiveTextColour().withMultipliedBrightness (1.4f);
+}
+
+void Button::refreshLabelColour()
+{
+    if (label == nullptr)
+        return;
+
+    const auto colour = getToggleState() ? labelColour
+                                         : (isOver() ? inactiveHoverTextColour() : inactiveTextColour());
+    label->setColour (juce::Label::textColourId, colour);
+}
+
+void Button::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::DrawableButton::mouseEnter (e);
+    refreshLabelColour();
+}
+
+void Button::mouseExit (const juce::MouseEvent& e)
+{
+    juce::DrawableButton::mouseExit (e);
+    refreshLabelColour();
+}
+
+void Button::mouseUp (const juce::MouseEvent& e)
+{
+    if (lockedWhenOn && getToggleState())
+        return;
+
+    juce::DrawableButton::mouseUp (e);
+}
+
+void Button::buttonStateChanged()
+{
+    juce::DrawableButton::buttonStateChanged();
+
+    // The state image is a child that JUCE adds anew on every change; the caption stays above it.
+    if (label != nullptr)
+        label->toFront (false);
+
+    refreshLabelColour();
+}
+
+void Button::clicked (const juce::ModifierKeys& modifiers)
+{
+    refreshLabelColour();
+
+    // Switching on one button of a group switches the others off, which arrives here as a click too.
+    if (getRadioGroupId() > 0 && ! getToggleState())
+        return;
+
+    for (auto& action : modifiers.isShiftDown() ? shiftClickActions : clickActions)
+        if (action != nullptr)
+            action();
+}

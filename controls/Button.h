@@ -1,0 +1,86 @@
+#pragma once
+
+#include "controls/Label.h"
+#include "editor/Control.h"
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** Every clickable button of the editor: its look comes from one picture strip cut into frames,
+    it may carry a caption whose colour follows the button's state, and it runs lists of actions
+    when clicked (one list for plain clicks, one for clicks with shift).
+
+    Image kinds (frames in the strip, then which frame each state shows):
+        1: one frame, a mask tinted in the colours given to setImages (normal, over, down, and
+           the same three again in the on colour);
+        4: three frames: normal, over, down;
+        6: four frames: normal, over, on, on + over.
+*/
+class Button : public juce::DrawableButton,
+               public Control
+{
+public:
+    using Action = std::function<void()>;
+
+    Button (ControlEditor& editor, int imageKind);
+    ~Button() override;
+
+    /** Decodes the picture strip, installs the state images of the button's kind and sizes the
+        button to one frame, keeping its position. The colours only matter for kind 1, whose mask
+        is painted in normalColour, hoverColour (over and down) or onColour (all on states) over a
+        transparent, hoverBackground (over) or downBackground (down) ground. A picture that cannot
+        be decoded leaves the button empty and 0 x 0.
+    */
+    void setImages (const void* imageData, int imageSize,
+                    juce::Colour onColour, juce::Colour normalColour,
+                    juce::Colour hoverBackground, juce::Colour downBackground,
+                    juce::Colour hoverColour);
+
+    /** Gives the button a caption in font class 2 at (4, 1); onColour is its colour while the
+        button is on (off, it is grey, lighter under the pointer).
+    */
+    void setText (const juce::String& caption, juce::Colour onColour);
+
+    /** Label of the caption, or null before setText. */
+    Label* getLabel() const noexcept                        { return label.get(); }
+
+    /** Appends to both action lists; without a shift action, the plain one runs for shift-clicks too. */
+    void addClickAction (Action plain, Action shift = nullptr);
+
+    /** While set, releasing the mouse on the button when it is on does nothing at all, so the
+        lit choice of a row cannot be switched off or clicked again.
+    */
+    void setLockedWhenOn (bool shouldLock) noexcept         { lockedWhenOn = shouldLock; }
+    bool isLockedWhenOn() const noexcept                    { return lockedWhenOn; }
+
+    int getImageKind() const noexcept                       { return imageKind; }
+
+    /** Grey of an off caption; brighter (by 1.4) while the pointer is over the button. */
+    static juce::Colour inactiveTextColour() noexcept;
+    static juce::Colour inactiveHoverTextColour() noexcept;
+
+    void refreshLabelColour();
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void buttonStateChanged() override;
+
+protected:
+    using juce::DrawableButton::clicked;
+    void clicked (const juce::ModifierKeys& modifiers) override;
+
+private:
+    void installFrames (const juce::Image& strip, int frameHeight, juce::Colour onColour,
+                        juce::Colour normalColour, juce::Colour hoverBackground,
+                        juce::Colour downBackground, juce::Colour hoverColour);
+
+    int imageKind;
+    std::vector<Action> clickActions;
+    std::vector<Action> shiftClickActions;
+    bool lockedWhenOn = false;
+    std::unique_ptr<Label> label;
+    juce::Colour labelColour { 0xff7fcb4b };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "controls/Button.h"
+#include "editor/AudioControl.h"
+
+/** A button that stands for one step of a stepped parameter: the power button, each button of a
+    choice row and the solo button. It is on exactly while the parameter is on its step.
+
+    Every release writes the parameter (its step when the button is on, else step 0), even a release
+    that changed nothing, so the host sees the user's click; the value coming back sets the button.
+*/
+class ButtonToggleParameter : public Button,
+                              public ParameterListener
+{
+public:
+    ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, int kind, int stepValue);
+    ~ButtonToggleParameter() override;
+
+    void mouseUp (const juce::MouseEvent& e) override;
+    void parameterChanged (const ParameterValue& value) override;
+
+    int getStepValue() const noexcept         { return stepValue; }
+    int getParameterIndex() const noexcept    { return parameterControl->getParameterIndex(); }
+
+private:
+    /** Writes the parameter for the button; the button follows the parameter itself. */
+    class ParameterControl : public AudioControl
+    {
+    public:
+        using AudioControl::AudioControl;
+        void parameterChanged (const ParameterValue&) override {}
+    };
+
+    std::unique_ptr<ParameterControl> parameterControl;
+    int stepValue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonToggleParameter)
+};
