@@ -2,6 +2,7 @@
 
 #include "engine/Signals.h"
 #include "processor/ParameterRecord.h"
+#include <atomic>
 
 /** The block buffers and the effect's parameter records, shared by every stage of one processor. */
 struct EngineData
@@ -34,6 +35,8 @@ struct EngineData
     ParameterRecord oscilloscopeZoom;   // display setting of the oscilloscope, not a host parameter
 
     MonoSignal powerEnvelope;
+    std::atomic<float> powerLevel { 1.0f };   // sample 0 of powerEnvelope as of the last block, for
+                                              // the editor, which reads it while audio runs
     StereoSignal dry;
     StereoSignal bandInput;
     StereoSignal work;                  // also the slow-down stage's buffer

@@ -34,5 +34,6 @@ void ToneLentamo::process (int count)
     auto& data = context.data();
     SignalOps::copy (data.output, data.input, count);
     powerFade->process (count);
+    data.powerLevel.store (data.powerEnvelope.samples[0], std::memory_order_relaxed);
     dryWet->process (count);
 }
