@@ -1,7 +1,13 @@
 #include "editor/AudioEditor.h"
+#include "controls/ColouredRect.h"
+#include "controls/FadeSlider.h"
+#include "controls/Fonts.h"
 #include "controls/ImagePanel.h"
 #include "controls/Label.h"
+#include "controls/ParamDisplayRastered.h"
+#include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
+#include "controls/ValueFormatters.h"
 #include "engine/EngineData.h"
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
@@ -10,6 +16,11 @@
 
 namespace
 {
+    const juce::Colour trackColour { 0x19ffffff };
+
+    const juce::StringArray fadeTexts { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2",
+                                        "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
+
     /** Keeps the buttons of a choice row lit on the parameter's current step. */
     class ParameterListenerWithState : public ParameterListener
     {
@@ -37,7 +48,13 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     layout.setColour (juce::PopupMenu::textColourId, white);
     layout.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
 
+    // Built in stacking order: each control lies over the ones added before it.
+    addBridges();
+    addFadeControls();
+    addBandControls();
     addBypassedLabel();
+
+    registerAccentControls();
     colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerEnvelope.samples[0]);
     addHelpScreen();
 
@@ -64,6 +81,92 @@ AudioEditor::~AudioEditor()
     colourUpdator.reset();
 }
 
+Label& AudioEditor::addTitle (const juce::String& text, int x, int y)
+{
+    auto* title = new Label (7, text);
+    title->setColour (juce::Label::textColourId, dimText);
+    title->setTopLeftPosition (x, y);
+    getBackground().addAndMakeVisible (title);
+    return *title;
+}
+
+void AudioEditor::addBridges()
+{
+    leftBridge = new ColouredRect();
+    leftBridge->setBounds (181, 149, 11, 13);
+    getBackground().addAndMakeVisible (leftBridge);
+
+    rightBridge = new ColouredRect();
+    rightBridge->setBounds (308, 149, 11, 13);
+    getBackground().addAndMakeVisible (rightBridge);
+}
+
+void AudioEditor::addFadeControls()
+{
+    auto& data = getEngineData();
+    constexpr int fadeOutX = editorWidth - 187;
+
+    addTitle ("Fade In", 14, 128);
+    fadeInSlider = &addFadeSlider (data.fadeIn, true, 7, *leftBridge);
+    addFadeDisplay (data.fadeIn, 14, juce::Justification::bottomLeft);
+
+    // Right-aligned with the slider's display, whatever the text's width.
+    auto& fadeOutTitle = addTitle ("Fade Out", 0, 128);
+    fadeOutTitle.setTopLeftPosition (fadeOutX + 173 - fadeOutTitle.getWidth(), 128);
+    fadeOutSlider = &addFadeSlider (data.fadeOut, false, fadeOutX, *rightBridge);
+    addFadeDisplay (data.fadeOut, fadeOutX + 123, juce::Justification::bottomRight);
+}
+
+FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge)
+{
+    auto& data = getEngineData();
+    auto* slider = new FadeSlider (*this, record.index, record.steps, isFadeIn, data.powerEnvelope.samples[0], data.powerOn);
+    slider->setColour (FadeSlider::trackColourId, trackColour);
+    slider->setBounds (x, 144, 180, 23);
+    getBackground().addAndMakeVisible (slider);
+    registerSteppedDefault (record.index);
+
+    // The bridge lights up with its slider.
+    slider->addMouseListener (&bridge, true);
+    return *slider;
+}
+
+void AudioEditor::addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification)
+{
+    auto* display = new ParamDisplayRastered (*this, record, fadeTexts);
+    display->setFontClass (7);
+    display->setColour (0, white);
+    display->setJustification (justification);
+    display->setBounds (x, 163, 50, 16);
+
+    // The value is set with the slider above; a press here goes to the background.
+    display->setInterceptsMouseClicks (false, false);
+    getBackground().addAndMakeVisible (display);
+}
+
+void AudioEditor::addBandControls()
+{
+    auto& data = getEngineData();
+
+    addTitle ("Band", 245, 273);
+
+    bandSlider = new RangeSlider (*this, data.splitLow.index, data.splitHigh.index);
+    bandSlider->setColour (RangeSlider::trackColourId, trackColour);
+    bandSlider->setBounds (145, 287, 210, 23);
+    getBackground().addAndMakeVisible (bandSlider);
+
+    auto& low = addValueDisplay (data.splitLow, getBackground(), 152, formatSplitLow, 0.0f);
+    low.setFont (makeFontWithHeight (12.0f));
+    low.setTextColour (white);
+    low.setInterceptsMouseClicks (false, false);
+
+    auto& high = addValueDisplay (data.splitHigh, getBackground(), 298, formatSplitHigh, 1.0f);
+    high.setJustification (juce::Justification::bottomRight);
+    high.setFontClass (7);
+    high.setTextColour (white);
+    high.setInterceptsMouseClicks (false, false);
+}
+
 void AudioEditor::addBypassedLabel()
 {
     bypassedLabel = new Label (2, "Bypassed while\nplayback is stopped");
@@ -88,6 +191,15 @@ void AudioEditor::addHelpScreen()
     auto* cornerLogoArea = new SplashClickArea (*this, makerLogo.data, makerLogo.size, helpScreen);
     cornerLogoArea->setTopLeftPosition (0, 0);
     getBackground().addAndMakeVisible (cornerLogoArea);
+}
+
+void AudioEditor::registerAccentControls()
+{
+    addAccentControl (*leftBridge, ColouredRect::fillColourId, ColouredRect::hoverColourId);
+    addAccentControl (*rightBridge, ColouredRect::fillColourId, ColouredRect::hoverColourId);
+    addAccentControl (*fadeInSlider, FadeSlider::rampColourId, FadeSlider::hotRampColourId);
+    addAccentControl (*fadeOutSlider, FadeSlider::rampColourId, FadeSlider::hotRampColourId);
+    addAccentControl (*bandSlider, RangeSlider::bandColourId, RangeSlider::hotBandColourId);
 }
 
 void AudioEditor::registerParameterListeners()

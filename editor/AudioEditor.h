@@ -6,7 +6,10 @@
 #include <map>
 #include <vector>
 
+class ColouredRect;
+class FadeSlider;
 class Label;
+class RangeSlider;
 class Splash;
 
 /** Lentamo's editor: its colours, the label that reports a stopped transport, the main menu,
@@ -65,6 +68,9 @@ public:
         juce::Colour firstAccent, secondAccent;
     };
 
+    /** The editor's width, from which the right-hand controls are placed. */
+    static constexpr int editorWidth = 500;
+
     /** A control whose two colour ids take the first and second accent colour. */
     void addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId);
 
@@ -88,7 +94,14 @@ private:
         int firstColourId, secondColourId;
     };
 
+    Label& addTitle (const juce::String& text, int x, int y);
+    void addBridges();
+    void addFadeControls();
+    FadeSlider& addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge);
+    void addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification);
+    void addBandControls();
     void addBypassedLabel();
+    void registerAccentControls();
     void addHelpScreen();
     void registerParameterListeners();
 
@@ -96,6 +109,11 @@ private:
     int nextRadioGroupId = 1;
     std::map<int, std::vector<juce::Button*>> choiceButtons;
     std::vector<AccentControl> accentControls;
+    FadeSlider* fadeInSlider = nullptr;
+    ColouredRect* leftBridge = nullptr;
+    FadeSlider* fadeOutSlider = nullptr;
+    ColouredRect* rightBridge = nullptr;
+    RangeSlider* bandSlider = nullptr;
     juce::Button* menuButton = nullptr;
     Label* bypassedLabel = nullptr;
     Splash* helpScreen = nullptr;
