@@ -13,7 +13,7 @@ packages=(
     libgl-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-dejavu-core            # DejaVu Sans: embedded for systems without Verdana, and drawn into the pictures
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
 )
 
 missing=()
