@@ -6,7 +6,7 @@
 class CursorHider
 {
 public:
-    explicit CursorHider (juce::Component& component) noexcept : component (component) {}
+    explicit CursorHider (juce::Component& owner) noexcept : component (owner) {}
 
     /** Saves the current cursor and hides the pointer; does nothing while it is hidden. */
     void hide();

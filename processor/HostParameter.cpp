@@ -2,17 +2,17 @@
 #include "processor/AudioProcessorBase.h"
 #include "processor/StateRecord.h"
 
-HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& name)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID { id, 1 }, name), model (owner), slot (index)
+HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { id, 1 }, displayName), model (owner), slot (index)
 {
 }
 
-juce::String HostParameter::idFor (int slot, const juce::String& name, bool reserved)
+juce::String HostParameter::idFor (int index, const juce::String& displayName, bool reserved)
 {
     if (reserved)
-        return "reserved" + juce::String (slot);
+        return "reserved" + juce::String (index);
 
-    const auto words = juce::StringArray::fromTokens (name, " ", "");
+    const auto words = juce::StringArray::fromTokens (displayName, " ", "");
     juce::String id = words[0].toLowerCase();
 
     for (int i = 1; i < words.size(); ++i)

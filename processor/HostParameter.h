@@ -14,10 +14,10 @@ public:
     /** The id names the slot for hosts that address parameters by name (LV2); VST2 and VST3 hosts
         address them by index.
     */
-    HostParameter (AudioProcessorBase& owner, int slot, const juce::String& id, const juce::String& name);
+    HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName);
 
     /** "powerOn" for "Power On", "reserved3" for the reserved slot 3. */
-    static juce::String idFor (int slot, const juce::String& name, bool reserved);
+    static juce::String idFor (int index, const juce::String& displayName, bool reserved);
 
     float getValue() const override;
     void setValue (float newValue) override;
