@@ -1,14 +1,17 @@
 #include "editor/AudioEditor.h"
+#include "controls/ButtonToggleParameter.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
 #include "controls/Fonts.h"
 #include "controls/ImagePanel.h"
+#include "controls/KnobFlat.h"
 #include "controls/Label.h"
 #include "controls/ParamDisplayRastered.h"
 #include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
 #include "controls/ValueFormatters.h"
 #include "engine/EngineData.h"
+#include "processor/AudioProcessorNotesBase.h"
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
@@ -20,6 +23,10 @@ namespace
 
     const juce::StringArray fadeTexts { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2",
                                         "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
+
+    const juce::StringArray loopTexts { "1/16", "1/8 T", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars" };
+
+    const juce::StringArray modeTexts { "1.5x", "2x", "4x" };
 
     /** Keeps the buttons of a choice row lit on the parameter's current step. */
     class ParameterListenerWithState : public ParameterListener
@@ -49,9 +56,15 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     layout.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
 
     // Built in stacking order: each control lies over the ones added before it.
+    addOscilloscope();
     addBridges();
+    addPowerButton();
+    addChoiceRow (getEngineData().loopLength, "Loop", loopTexts, 54);
+    addChoiceRow (getEngineData().mode, "Mode", modeTexts, 207);
     addFadeControls();
+    addKnobs();
     addBandControls();
+    addMenuButton();
     addBypassedLabel();
 
     registerAccentControls();
@@ -90,6 +103,20 @@ Label& AudioEditor::addTitle (const juce::String& text, int x, int y)
     return *title;
 }
 
+void AudioEditor::addOscilloscope()
+{
+    ScopeTraceSet* traces = nullptr;
+
+    if (auto* notes = dynamic_cast<AudioProcessorNotesBase*> (&getProcessorBase()))
+        if (auto* capture = notes->getCapture())
+            traces = capture->getTraceSet (0);
+
+    auto* scope = new Oscilloscope (*this, oscilloscopeSettings, traces);
+    scope->setBounds (200, 121, 100, 64);
+    scope->setColours (juce::Colours::red, juce::Colour (0x1effffff));
+    getBackground().addAndMakeVisible (scope);
+}
+
 void AudioEditor::addBridges()
 {
     leftBridge = new ColouredRect();
@@ -99,6 +126,20 @@ void AudioEditor::addBridges()
     rightBridge = new ColouredRect();
     rightBridge->setBounds (308, 149, 11, 13);
     getBackground().addAndMakeVisible (rightBridge);
+}
+
+void AudioEditor::addPowerButton()
+{
+    const auto picture = EmbeddedImages::powerButton();
+    addToggleButton (getBackground(), 181, 104, picture.data, picture.size, getEngineData().powerOn.index, accentOn, 1);
+}
+
+void AudioEditor::addChoiceRow (const ParameterRecord& record, const juce::String& title,
+                                const juce::StringArray& texts, int rowY)
+{
+    choiceButtons[record.index] = AudioEditorHelpers::addChoiceRow (record, title, texts, rowY,
+                                                                    { dimText, accentOn, white, nextRadioGroupId });
+    ++nextRadioGroupId;
 }
 
 void AudioEditor::addFadeControls()
@@ -144,9 +185,23 @@ void AudioEditor::addFadeDisplay (const ParameterRecord& record, int x, juce::Ju
     getBackground().addAndMakeVisible (display);
 }
 
+void AudioEditor::addKnobs()
+{
+    auto& data = getEngineData();
+    smoothKnob = &addKnob (data.smoothLength.index, 77, "Smooth", formatSmooth, 0.7f, true);
+    mixKnob = &addKnob (data.mix.index, editorWidth - 56 - 77, "Mix", formatPercent, 1.0f, false);
+}
+
 void AudioEditor::addBandControls()
 {
     auto& data = getEngineData();
+
+    const auto headphones = EmbeddedImages::headphones();
+    auto* solo = new ButtonToggleParameter (*this, data.soloBand.index, 1, 1);
+    solo->setImages (headphones.data, headphones.size, accentOn, juce::Colour (0xff565656),
+                     juce::Colour (hoverBackground), juce::Colour (downBackground), juce::Colour (0xff707070));
+    solo->setTopLeftPosition (229, 275);
+    getBackground().addAndMakeVisible (solo);
 
     addTitle ("Band", 245, 273);
 
@@ -165,6 +220,22 @@ void AudioEditor::addBandControls()
     high.setFontClass (7);
     high.setTextColour (white);
     high.setInterceptsMouseClicks (false, false);
+}
+
+void AudioEditor::addMenuButton()
+{
+    const auto picture = EmbeddedImages::menuIcon();
+    auto* button = new Button (*this, 4);
+    button->setImages (picture.data, picture.size, accentOn, juce::Colour (0xffa8a8a8), juce::Colour (hoverBackground),
+                       juce::Colour (downBackground), juce::Colour (0xffc9c9c9));
+    button->setTopLeftPosition (468, 7);
+
+    // The menu opens on the press, as menus do; shift makes no difference.
+    button->setTriggeredOnMouseDown (true);
+    button->addClickAction ([this] { showMainMenu(); }, [this] { showMainMenu(); });
+
+    getBackground().addAndMakeVisible (button);
+    menuButton = button;
 }
 
 void AudioEditor::addBypassedLabel()
@@ -199,6 +270,8 @@ void AudioEditor::registerAccentControls()
     addAccentControl (*rightBridge, ColouredRect::fillColourId, ColouredRect::hoverColourId);
     addAccentControl (*fadeInSlider, FadeSlider::rampColourId, FadeSlider::hotRampColourId);
     addAccentControl (*fadeOutSlider, FadeSlider::rampColourId, FadeSlider::hotRampColourId);
+    addAccentControl (*smoothKnob, KnobFlat::arcColourId, KnobFlat::arcHotColourId);
+    addAccentControl (*mixKnob, KnobFlat::arcColourId, KnobFlat::arcHotColourId);
     addAccentControl (*bandSlider, RangeSlider::bandColourId, RangeSlider::hotBandColourId);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Oscilloscope.h"
 #include "editor/AudioEditorHelpers.h"
 #include "editor/ParameterListenerOwner.h"
 #include "editor/TimerSlave.h"
@@ -8,6 +9,7 @@
 
 class ColouredRect;
 class FadeSlider;
+class KnobFlat;
 class Label;
 class RangeSlider;
 class Splash;
@@ -77,6 +79,10 @@ public:
     ColourUpdator& getColourUpdator() const noexcept   { return *colourUpdator; }
     Label& getBypassedLabel() const noexcept           { return *bypassedLabel; }
     Splash& getHelpScreen() const noexcept             { return *helpScreen; }
+    juce::Button& getMenuButton() const noexcept       { return *menuButton; }
+
+    /** The buttons of each choice row by parameter index, in step order. */
+    const std::map<int, std::vector<juce::Button*>>& getChoiceButtons() const noexcept   { return choiceButtons; }
 
     const juce::Colour dimText { 0x51ffffff };
     const juce::Colour softText { 0x66ffffff };
@@ -95,11 +101,16 @@ private:
     };
 
     Label& addTitle (const juce::String& text, int x, int y);
+    void addOscilloscope();
     void addBridges();
+    void addPowerButton();
+    void addChoiceRow (const ParameterRecord& record, const juce::String& title, const juce::StringArray& texts, int rowY);
     void addFadeControls();
     FadeSlider& addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge);
     void addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification);
+    void addKnobs();
     void addBandControls();
+    void addMenuButton();
     void addBypassedLabel();
     void registerAccentControls();
     void addHelpScreen();
@@ -109,11 +120,14 @@ private:
     int nextRadioGroupId = 1;
     std::map<int, std::vector<juce::Button*>> choiceButtons;
     std::vector<AccentControl> accentControls;
+    OscilloscopeSettings oscilloscopeSettings;   // the output of both channels, scrolling
     FadeSlider* fadeInSlider = nullptr;
     ColouredRect* leftBridge = nullptr;
     FadeSlider* fadeOutSlider = nullptr;
     ColouredRect* rightBridge = nullptr;
     RangeSlider* bandSlider = nullptr;
+    KnobFlat* smoothKnob = nullptr;
+    KnobFlat* mixKnob = nullptr;
     juce::Button* menuButton = nullptr;
     Label* bypassedLabel = nullptr;
     Splash* helpScreen = nullptr;

@@ -151,9 +151,12 @@ TEST_F (Drag, ControlClickResetsAndKeepsTheGestureOpenUntilRelease)
 
 TEST_F (Drag, DoubleClickWithoutARegisteredDefaultGivesZero)
 {
-    setValue (0.6f);
-    knob.adapter.mouseDoubleClick (mouseEventAt (knob, press, press, noKeys, 2));
-    EXPECT_FLOAT_EQ (value(), 0.0f);
+    // The editor registers defaults for its own knobs (Mix included); slot 29 has none.
+    TestKnob plain (*editor, 29, pointer);
+    editor->applyValue (ParameterValue::forValue (29, 0.6f));
+    plain.adapter.mouseDoubleClick (mouseEventAt (plain, press, press, noKeys, 2));
+    EXPECT_FLOAT_EQ (plain.adapter.getValue(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.getParameter (29), 0.0f);
 
     TestKnob loop (*editor, 8, pointer);
     editor->applyValue (ParameterValue::forChoice (8, 4));

@@ -1,7 +1,10 @@
 #include "EditorTestSupport.h"
+#include "controls/ButtonToggleParameter.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
 #include "controls/ImagePanel.h"
+#include "controls/KnobFlat.h"
+#include "controls/Oscilloscope.h"
 #include "controls/Label.h"
 #include "controls/ParamDisplay.h"
 #include "controls/ParamDisplayRastered.h"
@@ -34,32 +37,97 @@ namespace
         };
     }
 
-    /** A title's own width, as the editor measures it. */
-    int widthOf (const juce::String& title)
+    std::function<bool (juce::Component&)> toggleFor (int index, int step)
     {
-        return Label (7, title).getWidth();
+        return [index, step] (juce::Component& c)
+        {
+            auto* button = dynamic_cast<ButtonToggleParameter*> (&c);
+            return button != nullptr && button->getParameterIndex() == index && button->getStepValue() == step;
+        };
+    }
+
+    std::function<bool (juce::Component&)> choiceButton (int index, int step, const juce::String& text)
+    {
+        return [index, step, text] (juce::Component& c)
+        {
+            auto* button = dynamic_cast<ButtonToggleParameter*> (&c);
+            return toggleFor (index, step) (c) && button->getLabel() != nullptr && button->getLabel()->getText() == text
+                   && button->isLockedWhenOn();
+        };
+    }
+
+    std::function<bool (juce::Component&)> knobNamed (int index, const juce::String& name)
+    {
+        return [index, name] (juce::Component& c)
+        {
+            auto* knob = dynamic_cast<KnobFlat*> (&c);
+            return knob != nullptr && knob->getParameterIndex() == index && knob->getNameLabel().getText() == name;
+        };
+    }
+
+    std::function<bool (juce::Component&)> menuButton()
+    {
+        return [] (juce::Component& c)
+        {
+            auto* button = dynamic_cast<Button*> (&c);
+            return button != nullptr && dynamic_cast<ButtonToggleParameter*> (&c) == nullptr
+                   && button->getImageKind() == 4 && button->getTriggeredOnMouseDown();
+        };
+    }
+
+    /** A title's own width, as the editor measures it. */
+    int widthOf (const juce::String& title, int fontClass = 7)
+    {
+        return Label (fontClass, title).getWidth();
+    }
+
+    /** A row's title centred over the row, then a button for each text, 53 pixels apart. */
+    void addRow (std::vector<Placement>& placements, int index, const juce::String& title, const juce::StringArray& texts,
+                 int rowY, int firstX)
+    {
+        const auto titleWidth = widthOf (title, 1);
+        placements.push_back ({ title + " title", labelWith (title), { (500 - titleWidth) / 2 + 1, rowY, titleWidth, 16 } });
+
+        for (int i = 0; i < texts.size(); ++i)
+            placements.push_back ({ title + " " + texts[i], choiceButton (index, i, texts[i]),
+                                    { firstX + 53 * i, rowY + 9, 52, 34 } });
     }
 
     /** The controls on the background, in the order they lie on top of one another. */
     std::vector<Placement> expectedPlacements()
     {
-        return {
+        std::vector<Placement> placements {
+            { "oscilloscope", is<Oscilloscope>(), { 200, 121, 100, 64 } },
             { "left bridge", is<ColouredRect>(), { 181, 149, 11, 13 } },
             { "right bridge", is<ColouredRect>(), { 308, 149, 11, 13 } },
+            { "power button", toggleFor (4, 1), { 181, 104, 138, 100 } },
+        };
+
+        addRow (placements, 8, "Loop", { "1/16", "1/8 T", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars" }, 54, 12);
+        addRow (placements, 12, "Mode", { "1.5x", "2x", "4x" }, 207, 171);
+
+        const std::vector<Placement> rest {
             { "fade-in title", labelWith ("Fade In"), { 14, 128, widthOf ("Fade In"), 16 } },
             { "fade-in slider", is<FadeSlider>(), { 7, 144, 180, 23 } },
             { "fade-in display", is<ParamDisplayRastered>(), { 14, 163, 50, 16 } },
             { "fade-out title", labelWith ("Fade Out"), { 486 - widthOf ("Fade Out"), 128, widthOf ("Fade Out"), 16 } },
             { "fade-out slider", is<FadeSlider>(), { 313, 144, 180, 23 } },
             { "fade-out display", is<ParamDisplayRastered>(), { 436, 163, 50, 16 } },
+            { "smooth knob", knobNamed (20, "Smooth"), { 77, 272, 56, 60 } },
+            { "mix knob", knobNamed (28, "Mix"), { 367, 272, 56, 60 } },
+            { "solo band button", toggleFor (26, 1), { 229, 275, 16, 16 } },
             { "band title", labelWith ("Band"), { 245, 273, widthOf ("Band"), 16 } },
             { "band slider", is<RangeSlider>(), { 145, 287, 210, 23 } },
             { "low frequency display", is<ParamDisplay>(), { 152, 306, 50, 16 } },
             { "high frequency display", is<ParamDisplay>(), { 298, 306, 50, 16 } },
+            { "menu button", menuButton(), { 468, 7, 26, 23 } },
             { "bypassed label", labelWith ("Bypassed while\nplayback is stopped"), { 14, 214, 130, 32 } },
             { "product logo area", is<SplashClickArea>(), { 170, 15, 161, 34 } },
             { "corner logo area", is<SplashClickArea>(), { 0, 0, 69, 35 } },
         };
+
+        placements.insert (placements.end(), rest.begin(), rest.end());
+        return placements;
     }
 
     template <typename Type>
@@ -116,10 +184,102 @@ TEST_F (EditorFixture, AccentControlsFollowThePowerFade)
         EXPECT_EQ (slider->findColour (FadeSlider::trackColourId).getARGB(), 0x19ffffffu);
     }
 
+    for (auto* knob : childrenOfType<KnobFlat> (editor->getBackground()))
+    {
+        EXPECT_EQ (knob->findColour (KnobFlat::arcColourId), off);
+        EXPECT_EQ (knob->findColour (KnobFlat::arcHotColourId), off2);
+    }
+
     auto* band = childrenOfType<RangeSlider> (editor->getBackground()).front();
     EXPECT_EQ (band->findColour (RangeSlider::bandColourId), off);
     EXPECT_EQ (band->findColour (RangeSlider::hotBandColourId), off2);
     EXPECT_EQ (band->findColour (RangeSlider::trackColourId).getARGB(), 0x19ffffffu);
+}
+
+TEST_F (EditorFixture, OscilloscopeDrawsTheCapturedOutputInFaintWhite)
+{
+    auto* scope = childrenOfType<Oscilloscope> (editor->getBackground()).front();
+    EXPECT_EQ (scope->getInputColour().getARGB(), 0xffff0000u);
+    EXPECT_EQ (scope->getOutputColour().getARGB(), 0x1effffffu);
+
+    editor->timerCallback();
+    EXPECT_TRUE (scope->isActive()) << "the editor's settings show the output";
+}
+
+TEST_F (EditorFixture, KnobsShowTheirParametersInTheEditorsColours)
+{
+    struct Case { int index; float value; juce::String text; };
+    const Case cases[] = { { 20, 0.5f, "Off" }, { 28, 0.999f, "99%" } };
+
+    for (const auto& c : cases)
+        applyFromProcessor (c.index, c.value);
+
+    editor->timerCallback();
+
+    auto knobs = childrenOfType<KnobFlat> (editor->getBackground());
+    ASSERT_EQ (knobs.size(), 2u);
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        EXPECT_EQ (knobs[i]->getValueLabel().getText(), cases[i].text);
+        EXPECT_EQ (knobs[i]->isBipolar(), i == 0) << "the smooth knob is bipolar";
+
+        struct ColourCase { int id; juce::uint32 argb; };
+        for (auto colour : { ColourCase { KnobFlat::ringColourId, 0xff484848 }, ColourCase { KnobFlat::ringHotColourId, 0xff5c5c5c },
+                             ColourCase { KnobFlat::valueTextColourId, 0xffffffff }, ColourCase { KnobFlat::valueTextHotColourId, 0xffffffff },
+                             ColourCase { KnobFlat::nameTextColourId, 0x51ffffff }, ColourCase { KnobFlat::nameTextHotColourId, 0x66ffffff } })
+            EXPECT_EQ (knobs[i]->findColour (colour.id).getARGB(), colour.argb) << i << " colour " << colour.id;
+    }
+}
+
+TEST (EditorLayout, AStoredLoopLengthOfOneLightsTheNinthButtonAsTheRowIsBuilt)
+{
+    TestProcessor processor;
+    processor.setParameterFromEditor (8, 1.0f, false);
+    processor.setParameterFromEditor (12, 0.34f, false);
+
+    // The rows alone, before the processor hands the editor its values.
+    AudioEditor editor (processor);
+    const auto& rows = editor.getChoiceButtons();
+    ASSERT_EQ (rows.size(), 2u);
+
+    struct Case { int index; size_t buttons; int lit; int radioGroup; };
+    for (const auto& c : { Case { 8, 9, 8, 1 }, Case { 12, 3, 1, 2 } })
+    {
+        const auto& row = rows.at (c.index);
+        ASSERT_EQ (row.size(), c.buttons);
+
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            EXPECT_EQ (row[i]->getToggleState(), (int) i == c.lit) << c.index << " button " << i;
+            EXPECT_EQ (row[i]->getRadioGroupId(), c.radioGroup);
+        }
+    }
+}
+
+TEST_F (EditorFixture, ClickingTheLitLoopButtonChangesNothing)
+{
+    auto& row = editor->getChoiceButtons().at (8);
+    auto* lit = row[5];
+    ASSERT_TRUE (lit->getToggleState());
+
+    HostRecorder host;
+    processor.addListener (&host);
+
+    const juce::Point<float> p { 26.0f, 17.0f };
+    juce::Component& button = *lit;
+    button.mouseDown (mouseEventAt (button, p, p, juce::ModifierKeys::leftButtonModifier));
+    button.mouseUp (mouseEventAt (button, p, p, {}));
+    editor->timerCallback();
+    processor.removeListener (&host);
+
+    ASSERT_EQ (host.values.size(), 1u) << "the release writes the same step once more";
+    EXPECT_FLOAT_EQ (host.values[0], 5.0f / 9.0f);
+    EXPECT_EQ (processor.record (8).choice(), 5);
+    EXPECT_FLOAT_EQ (processor.getParameter (8), 5.0f / 9.0f);
+
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ (row[i]->getToggleState(), i == 5) << i;
 }
 
 TEST_F (EditorFixture, DoubleClicksResetSlidersToTheirDefaults)
@@ -133,6 +293,19 @@ TEST_F (EditorFixture, DoubleClicksResetSlidersToTheirDefaults)
         doubleClick (*slider, { 90.0f, 10.0f });
         EXPECT_EQ (editor->getCachedValue (index).choice, 1) << "\"Fast\"";
         EXPECT_FLOAT_EQ (processor.getParameter (index), 1.0f / 11.0f);
+    }
+
+    struct KnobCase { int index; float reset; };
+    const KnobCase knobs[] = { { 20, 0.7f }, { 28, 1.0f } };
+    auto knobControls = childrenOfType<KnobFlat> (background);
+    ASSERT_EQ (knobControls.size(), std::size (knobs));
+
+    for (size_t i = 0; i < knobControls.size(); ++i)
+    {
+        editor->applyValue (ParameterValue::forValue (knobs[i].index, 0.2f));
+        // The knob's drag adapter hears the knob's mouse events.
+        knobControls[i]->getDragAdapter().mouseDoubleClick (mouseEventAt (*knobControls[i], { 28.0f, 30.0f }, { 28.0f, 30.0f }, {}, 2));
+        EXPECT_FLOAT_EQ (processor.getParameter (knobs[i].index), knobs[i].reset) << knobs[i].index;
     }
 
     auto* band = childrenOfType<RangeSlider> (background).front();

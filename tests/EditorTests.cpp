@@ -170,7 +170,7 @@ TEST_F (EditorFixture, ResetRestoresTheRegisteredDefaultOrZero)
         { 16, true, 1.0f / 11.0f },   // "Fast"
         { 20, false, 0.75f },
         { 12, true, 0.0f },           // no default: step 0
-        { 28, false, 0.0f },          // no default: 0.0
+        { 29, false, 0.0f },          // no default: 0.0 (a slot no control uses)
     };
 
     for (const auto& c : cases)
@@ -196,20 +196,21 @@ TEST_F (EditorFixture, ListenersAndTimerSlavesLeaveTheirRegistriesWhenDestroyed)
     auto& table = editor->getListenerTable();
     const auto slavesBefore = editor->getNumTimerSlaves();
 
+    // Slots that no control of the editor listens to.
     {
-        RecordingListener listener (*editor, 20);
-        listener.listenTo (21);
-        listener.listenTo (20);   // twice on one slot
+        RecordingListener listener (*editor, 21);
+        listener.listenTo (22);
+        listener.listenTo (21);   // twice on one slot
         CountingSlave slave (*editor);
 
-        EXPECT_EQ (table[20]->size(), 2u);
+        EXPECT_EQ (table[21]->size(), 2u);
         editor->timerCallback();
         EXPECT_EQ (slave.ticks, 1);
         EXPECT_EQ (editor->getNumTimerSlaves(), slavesBefore + 1);
     }
 
-    EXPECT_EQ (table[20], nullptr);
     EXPECT_EQ (table[21], nullptr);
+    EXPECT_EQ (table[22], nullptr);
     EXPECT_EQ (editor->getNumTimerSlaves(), slavesBefore);
 
     // A slave that deletes another during the tick: the deleted one is not called.
