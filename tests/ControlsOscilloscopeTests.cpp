@@ -154,17 +154,27 @@ TEST_F (Scope, DrawsTheShownChannelsOfTheShownPairAtHalfAlpha)
     }
 }
 
-TEST_F (Scope, TheViewGivesTheTracesItsWidth)
+TEST_F (Scope, TheViewGivesTheTracesItsWidthUpToTheirHundredColumns)
 {
-    fillAll ([] (int) { return fullScale; });
-    view.setSize (50, 64);
+    struct Case { int width; int columns; };
+    const Case cases[] = { { 50, 50 }, { 120, 100 }, { 100, 100 } };
 
-    for (int i = 0; i < ScopeTraceSet::numTraces; ++i)
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (trace (i).getColumns(), 50);
-        EXPECT_EQ (trace (i).getMaximum (10), 0.0f) << "cleared";
-    }
+        fillAll ([] (int) { return fullScale; });
+        view.setSize (c.width, 64);
 
-    const auto image = render();
-    EXPECT_EQ (extent (image, 49), centreDot);
+        for (int i = 0; i < ScopeTraceSet::numTraces; ++i)
+        {
+            EXPECT_EQ (trace (i).getColumns(), c.columns) << c.width;
+            EXPECT_EQ (trace (i).getMaximum (10), c.width == 100 ? 1.0f : 0.0f) << "cleared when the width changed";
+        }
+
+        // A view wider than the traces leaves the pixel columns beyond them empty.
+        fillAll ([] (int) { return fullScale; });
+        const auto image = render();
+        EXPECT_EQ (extent (image, c.columns - 1), wholeLane) << c.width;
+        if (c.width > c.columns)
+            EXPECT_EQ (extent (image, c.columns), std::make_pair (-1, -1)) << c.width;
+    }
 }
