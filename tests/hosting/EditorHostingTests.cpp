@@ -19,48 +19,79 @@ namespace
 
     class BuiltEditor : public ::testing::TestWithParam<Binary> {};
 
-    /** JUCE uses some window-manager atoms without checking that they exist, and a bare Xvfb has
-        no window manager to create them. Creating them first, before JUCE opens its own
-        connection, keeps JUCE's window calls valid.
+    /** The test's own connection to the X server: it creates the window-manager atoms that JUCE
+        uses without checking (a bare Xvfb has no window manager to create them), and it moves
+        and clicks the real pointer through the XTest extension, as a user would.
+
+        It stays open for the whole run: when its last client disconnects, an X server resets and
+        forgets every atom created since it started.
     */
-    void createWindowManagerAtoms()
+    class XServerLink
     {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return;
+    public:
+        XServerLink()
+        {
+            auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+            auto* xtest = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
 
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        using CloseDisplay = int (*) (void*);
+            if (x11 == nullptr)
+                return;
 
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+            auto openDisplay = reinterpret_cast<void* (*) (const char*)> (dlsym (x11, "XOpenDisplay"));
+            auto internAtom = reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (x11, "XInternAtom"));
+            flush = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFlush"));
 
-        if (openDisplay != nullptr && internAtom != nullptr && closeDisplay != nullptr)
-            if (auto* display = openDisplay (nullptr))
+            if (xtest != nullptr)
             {
+                fakeMotion = reinterpret_cast<int (*) (void*, int, int, int, unsigned long)> (dlsym (xtest, "XTestFakeMotionEvent"));
+                fakeButton = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtest, "XTestFakeButtonEvent"));
+            }
+
+            if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr)
+                return;
+
+            display = openDisplay (nullptr);
+
+            if (display != nullptr)
                 for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                     "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
                                     "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS",
                                     "_MOTIF_WM_HINTS" })
                     internAtom (display, name, 0);
+        }
 
-                // Left open on purpose: when its last client disconnects, an X server resets and
-                // forgets every atom created since it started.
-                juce::ignoreUnused (closeDisplay);
-            }
-    }
+        bool canSendInput() const noexcept   { return display != nullptr && fakeMotion != nullptr && fakeButton != nullptr; }
+
+        void moveTo (juce::Point<int> screenPosition)
+        {
+            fakeMotion (display, -1, screenPosition.x, screenPosition.y, 0);
+            flush (display);
+        }
+
+        void button (bool down)
+        {
+            fakeButton (display, 1, down ? 1 : 0, 0);
+            flush (display);
+        }
+
+    private:
+        void* display = nullptr;
+        int (*flush) (void*) = nullptr;
+        int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
+        int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+    };
+
+    XServerLink* xServer = nullptr;
 
     /** JUCE looks the atoms up once, when it first connects, so they must exist before any test
         of this program opens a window or a plug-in.
     */
-    struct WindowManagerAtoms : public ::testing::Environment
+    struct XServerEnvironment : public ::testing::Environment
     {
-        void SetUp() override   { createWindowManagerAtoms(); }
+        void SetUp() override   { xServer = new XServerLink(); }
     };
 
-    [[maybe_unused]] const auto* const atomsEnvironment = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms());
+    [[maybe_unused]] const auto* const xServerEnvironment = ::testing::AddGlobalTestEnvironment (new XServerEnvironment());
 
     bool haveDisplay()
     {
@@ -89,38 +120,104 @@ TEST_P (BuiltEditor, OpensAndClosesTwiceThroughTheHostingPath)
     }
 }
 
-// JUCE 7.0.5 sends a window property change with an atom that only a window manager creates,
-// which a bare Xvfb refuses (BadAtom) before the window appears. Run it with a window manager.
-TEST_P (BuiltEditor, OpensAndClosesInARealWindowTwice)
+/** The editor in a desktop window at a fixed place on the screen, as a host shows it. */
+struct EditorWindow
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "no display (run under xvfb-run)";
+    explicit EditorWindow (juce::AudioPluginInstance& plugin)
+        : editor (plugin.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        window.setBounds (editor->getLocalBounds().withPosition (origin));
+        window.addAndMakeVisible (editor.get());
+        window.addToDesktop (0);
+        window.setVisible (true);
+        runMessageLoop (400);
+    }
+
+    ~EditorWindow()
+    {
+        window.removeChildComponent (editor.get());
+        window.removeFromDesktop();
+        editor.reset();
+        runMessageLoop (50);
+    }
+
+    /** A point of the editor, in screen coordinates. */
+    static juce::Point<int> onScreen (int x, int y)   { return origin + juce::Point<int> (x, y); }
+
+    static constexpr juce::Point<int> origin { 40, 40 };
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Component window;
+};
+
+void clickAt (juce::Point<int> p)
+{
+    xServer->moveTo (p);
+    runMessageLoop (50);
+    xServer->button (true);
+    runMessageLoop (50);
+    xServer->button (false);
+    runMessageLoop (200);
+}
+
+void dragVertically (juce::Point<int> from, int distance)
+{
+    xServer->moveTo (from);
+    runMessageLoop (50);
+    xServer->button (true);
+    runMessageLoop (50);
+
+    for (int moved = 10; moved <= std::abs (distance); moved += 10)
+    {
+        xServer->moveTo (from.translated (0, distance < 0 ? -moved : moved));
+        runMessageLoop (20);
+    }
+
+    xServer->button (false);
+    runMessageLoop (200);
+}
+
+TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
+{
+    if (! haveDisplay() || xServer == nullptr || ! xServer->canSendInput())
+        GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
 
     juce::String error;
     auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
 
-    for (int round = 0; round < 2; ++round)
+    auto& loopLength = *plugin->getParameters()[8];
+    auto& mix = *plugin->getParameters()[28];
+    const auto loopButtonCentre = [] (int step) { return EditorWindow::onScreen (12 + 53 * step + 26, 63 + 17); };
+    const auto mixKnobCentre = EditorWindow::onScreen (367 + 28, 272 + 30);
+
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
+        EditorWindow shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        EXPECT_TRUE (shown.editor->isShowing());
+        EXPECT_EQ (shown.editor->getBounds(), juce::Rectangle<int> (0, 0, 500, 335));
 
-        juce::Component window;
-        window.setBounds (editor->getLocalBounds().withPosition (40, 40));
-        window.addAndMakeVisible (editor.get());
-        window.addToDesktop (0);
-        window.setVisible (true);
-        runMessageLoop (400);
+        clickAt (loopButtonCentre (0));
+        EXPECT_EQ (loopLength.getValue(), 0.0f) << "the first loop button reaches the host";
 
-        EXPECT_TRUE (window.isOnDesktop());
-        EXPECT_TRUE (editor->isShowing());
-        EXPECT_EQ (editor->getWidth(), 500);
-        EXPECT_EQ (editor->getHeight(), 335);
+        ASSERT_EQ (mix.getValue(), 1.0f);
+        dragVertically (mixKnobCentre, 60);
+        EXPECT_LT (mix.getValue(), 0.9f) << "dragging the mix knob down reaches the host";
+    }
 
-        window.removeChildComponent (editor.get());
-        window.removeFromDesktop();
-        editor.reset();
-        runMessageLoop (50);
+    const auto mixAfterDrag = mix.getValue();
+
+    {
+        EditorWindow reopened (*plugin);
+        ASSERT_NE (reopened.editor, nullptr);
+        EXPECT_TRUE (reopened.editor->isShowing());
+
+        clickAt (loopButtonCentre (8));
+        EXPECT_EQ (loopLength.getValue(), 1.0f) << "the ninth loop button of a reopened editor reaches the host";
+        EXPECT_EQ (mix.getValue(), mixAfterDrag);
     }
 }
 
