@@ -87,17 +87,42 @@ namespace
             window.removeFromDesktop();
         }
 
-        void moveTo (juce::Point<int> inEditor)
+        void moveTo (juce::Point<int> inEditor, juce::ModifierKeys mods = {})
         {
             juce::Desktop::setMousePosition (origin + inEditor);
 
             if (auto* peer = window.getPeer())
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inEditor.toFloat(), {},
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inEditor.toFloat(), mods,
                                         juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                                        juce::MouseInputSource::defaultOrientation, time++);
+        }
+
+        void pressAt (juce::Point<int> inEditor, juce::ModifierKeys keys)
+        {
+            moveTo (inEditor, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+        }
+
+        void releaseAt (juce::Point<int> inEditor, juce::ModifierKeys keys)
+        {
+            moveTo (inEditor, keys.withoutMouseButtons());
+            time += 1000;   // the next press is never part of a double-click
+        }
+
+        /** The windows that are on the screen besides this one (open menus). */
+        std::vector<juce::Component*> otherWindows() const
+        {
+            std::vector<juce::Component*> others;
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != &window && c->isVisible())
+                    others.push_back (c);
+
+            return others;
         }
 
     private:
+        juce::int64 time = juce::Time::currentTimeMillis();
         const juce::Point<int> origin { 40, 40 };
         juce::Component& content;
         juce::Component window;
@@ -311,5 +336,29 @@ TEST_F (EditorFixture, HoveringALogoPaintsItsHighlightAndLeavingRemovesIt)
 
         window.moveTo ({ 250, 250 });
         EXPECT_TRUE (samePixels (snapshotOf (*editor, c.area), plain)) << c.area.toString();
+    }
+}
+
+TEST_F (EditorFixture, APressOnTheMenuButtonOpensTheMenuUnderIt)
+{
+    if (! windowSystemReady || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "menus are windows of their own (run under xvfb-run)";
+
+    EditorWindow window (*editor);
+    const auto button = editor->getMenuButton().getScreenBounds();
+
+    for (auto keys : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier) })
+    {
+        window.pressAt ({ 480, 18 }, keys);
+
+        // Open on the press, before the release.
+        const auto menus = window.otherWindows();
+        ASSERT_EQ (menus.size(), 1u) << "shift " << keys.isShiftDown();
+        EXPECT_GE (menus[0]->getScreenY(), button.getBottom() - 1);
+        EXPECT_LE (std::abs (menus[0]->getScreenX() - button.getX()), 200);
+        EXPECT_EQ (&menus[0]->getLookAndFeel(), &editor->getLayout());
+
+        window.releaseAt ({ 480, 18 }, keys);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     }
 }
