@@ -82,29 +82,27 @@ namespace
 
         ~EditorWindow()
         {
-            moveTo ({ -50, -50 });
+            send ({ -50, -50 }, {});   // nothing of the editor is left under the pointer
             window.removeChildComponent (&content);
             window.removeFromDesktop();
         }
 
-        void moveTo (juce::Point<int> inEditor, juce::ModifierKeys mods = {})
+        /** Moves the system pointer too: hovering is judged by where it really is. */
+        void moveTo (juce::Point<int> inEditor)
         {
             juce::Desktop::setMousePosition (origin + inEditor);
-
-            if (auto* peer = window.getPeer())
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inEditor.toFloat(), mods,
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, time++);
+            send (inEditor, {});
         }
 
+        /** Presses and releases leave the system pointer alone (other tests may use the screen). */
         void pressAt (juce::Point<int> inEditor, juce::ModifierKeys keys)
         {
-            moveTo (inEditor, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+            send (inEditor, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
         }
 
         void releaseAt (juce::Point<int> inEditor, juce::ModifierKeys keys)
         {
-            moveTo (inEditor, keys.withoutMouseButtons());
+            send (inEditor, keys.withoutMouseButtons());
             time += 1000;   // the next press is never part of a double-click
         }
 
@@ -122,6 +120,14 @@ namespace
         }
 
     private:
+        void send (juce::Point<int> inEditor, juce::ModifierKeys mods)
+        {
+            if (auto* peer = window.getPeer())
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inEditor.toFloat(), mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, time++);
+        }
+
         juce::int64 time = juce::Time::currentTimeMillis();
         const juce::Point<int> origin { 40, 40 };
         juce::Component& content;
