@@ -243,7 +243,9 @@ TEST_F (EditorFixture, PopupItemsAreEighteenPixelsHighAndAsWideAsTheirTextPlus32
     EXPECT_FLOAT_EQ (font.getHeight(), 13.8f);
     EXPECT_FALSE (font.isBold() || font.isItalic());
 
-    for (juce::PopupMenu::MenuItemIterator it (editor->createMainMenu()); it.next();)
+    const auto menu = editor->createMainMenu();   // the iterator only refers to it
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
         if (item.isSectionHeader)
