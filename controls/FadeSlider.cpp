@@ -17,7 +17,7 @@ namespace
 }
 
 FadeSlider::FadeSlider (AudioEditorBase& e, int index, int steps, bool fadeIn,
-                        const float& level, const ParameterRecord& power)
+                        const std::atomic<float>& level, const ParameterRecord& power)
     : AudioControl (e, index),
       TimerSlave (e),
       stepCount (steps),
@@ -34,14 +34,8 @@ FadeSlider::~FadeSlider() = default;
 
 float FadeSlider::readEnvelopeLevel() const noexcept
 {
-    // The audio thread writes the level once per block; a value one block old is fine.
-   #if JUCE_GCC || JUCE_CLANG
-    float level;
-    __atomic_load (envelopeLevel, &level, __ATOMIC_RELAXED);
-    return level;
-   #else
-    return *envelopeLevel;
-   #endif
+    // The audio thread publishes the level once per block; a value one block old is fine.
+    return envelopeLevel->load (std::memory_order_relaxed);
 }
 
 float FadeSlider::usableWidth() const noexcept

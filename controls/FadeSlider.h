@@ -4,6 +4,7 @@
 #include "editor/CursorHider.h"
 #include "editor/TimerSlave.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
 
 struct ParameterRecord;
 
@@ -30,7 +31,7 @@ public:
         record of the power switch; both outlive the editor.
     */
     FadeSlider (AudioEditorBase& editor, int parameterIndex, int stepCount, bool isFadeIn,
-                const float& envelopeLevel, const ParameterRecord& powerParameter);
+                const std::atomic<float>& envelopeLevel, const ParameterRecord& powerParameter);
     ~FadeSlider() override;
 
     /** The centre of the handle for the current step. */
@@ -79,7 +80,7 @@ private:
     bool handleHighlighted = false;
     CursorHider cursorHider { *this };
     int margin = 6;
-    const float* envelopeLevel;
+    const std::atomic<float>* envelopeLevel;
     float lastEnvelopeLevel;
     const ParameterRecord* powerParameter;
     juce::Path ramp;   // kept so that painting reuses its storage

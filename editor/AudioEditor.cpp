@@ -50,10 +50,10 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     : AudioEditorHelpers (p),
       ParameterListenerOwner (getListenerTable())
 {
-    auto& layout = getLayout();
-    layout.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff999999));
-    layout.setColour (juce::PopupMenu::textColourId, white);
-    layout.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
+    auto& popupLook = getLayout();
+    popupLook.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff999999));
+    popupLook.setColour (juce::PopupMenu::textColourId, white);
+    popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
 
     // Built in stacking order: each control lies over the ones added before it.
     addOscilloscope();
@@ -68,7 +68,7 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     addBypassedLabel();
 
     registerAccentControls();
-    colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerEnvelope.samples[0]);
+    colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerLevel);
     addHelpScreen();
 
     registerParameterListeners();
@@ -161,7 +161,7 @@ void AudioEditor::addFadeControls()
 FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge)
 {
     auto& data = getEngineData();
-    auto* slider = new FadeSlider (*this, record.index, record.steps, isFadeIn, data.powerEnvelope.samples[0], data.powerOn);
+    auto* slider = new FadeSlider (*this, record.index, record.steps, isFadeIn, data.powerLevel, data.powerOn);
     slider->setColour (FadeSlider::trackColourId, trackColour);
     slider->setBounds (x, 144, 180, 23);
     getBackground().addAndMakeVisible (slider);
@@ -349,7 +349,7 @@ void AudioEditor::addAccentControl (juce::Component& control, int firstAccentCol
 }
 
 //==============================================================================
-AudioEditor::ColourUpdator::ColourUpdator (AudioEditor& e, const float& level)
+AudioEditor::ColourUpdator::ColourUpdator (AudioEditor& e, const std::atomic<float>& level)
     : TimerSlave (e), editor (e), powerLevel (&level)
 {
     recolour();
@@ -357,14 +357,8 @@ AudioEditor::ColourUpdator::ColourUpdator (AudioEditor& e, const float& level)
 
 float AudioEditor::ColourUpdator::readLevel() const noexcept
 {
-    // The audio thread writes the level once per block; a value one block old is fine.
-   #if JUCE_GCC || JUCE_CLANG
-    float level;
-    __atomic_load (powerLevel, &level, __ATOMIC_RELAXED);
-    return level;
-   #else
-    return *powerLevel;
-   #endif
+    // The audio thread publishes the level once per block; a value one block old is fine.
+    return powerLevel->load (std::memory_order_relaxed);
 }
 
 void AudioEditor::ColourUpdator::onTimer()

@@ -4,6 +4,7 @@
 #include "editor/AudioEditorHelpers.h"
 #include "editor/ParameterListenerOwner.h"
 #include "editor/TimerSlave.h"
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     class ColourUpdator : public TimerSlave
     {
     public:
-        ColourUpdator (AudioEditor& editor, const float& powerLevel);
+        ColourUpdator (AudioEditor& editor, const std::atomic<float>& powerLevel);
 
         void onTimer() override;
         void recolour();
@@ -65,7 +66,7 @@ public:
         float readLevel() const noexcept;
 
         AudioEditor& editor;
-        const float* powerLevel;
+        const std::atomic<float>* powerLevel;
         float lastLevel = -1.0f;
         juce::Colour firstAccent, secondAccent;
     };

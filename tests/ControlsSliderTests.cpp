@@ -75,7 +75,7 @@ namespace
         float value (int index) const     { return editor->getCachedValue (index).value; }
 
         HostRecorder host;
-        float level = 0.0f;
+        std::atomic<float> level { 0.0f };
     };
 
     class Fades : public Sliders

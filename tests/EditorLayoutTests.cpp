@@ -166,7 +166,7 @@ TEST_F (EditorFixture, EveryControlLiesAtItsPlaceInStackingOrder)
 
 TEST_F (EditorFixture, AccentControlsFollowThePowerFade)
 {
-    processor.getEngineContext().data().powerEnvelope.setConstant (0.0f);
+    processor.getEngineContext().data().powerLevel = 0.0f;
     editor->timerCallback();
 
     const auto off = juce::Colour (0xffa3a3a3), off2 = juce::Colour (0xffb8b8b8);

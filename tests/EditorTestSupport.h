@@ -70,8 +70,8 @@ class TestKnob : public AudioControl,
                  public juce::Component
 {
 public:
-    TestKnob (AudioEditorBase& editor, int index, FakePointer& pointer)
-        : AudioControl (editor, index), adapter (*this, *this)
+    TestKnob (AudioEditorBase& owner, int index, FakePointer& pointer)
+        : AudioControl (owner, index), adapter (*this, *this)
     {
         adapter.usePointer (pointer);
         setBounds (0, 0, 56, 60);

@@ -9,7 +9,7 @@ namespace
 
     void setPowerLevel (AudioProcessor& processor, float level)
     {
-        processor.getEngineContext().data().powerEnvelope.setConstant (level);
+        processor.getEngineContext().data().powerLevel = level;
     }
 }
 

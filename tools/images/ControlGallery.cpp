@@ -240,7 +240,7 @@ namespace
         AudioEditor& editor;
         AudioProcessorBase& processor;
         Sheet sheet;
-        float level = 1.0f;
+        std::atomic<float> level { 1.0f };
     };
 }
 
