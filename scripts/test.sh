@@ -13,11 +13,15 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
+# Opening two hundred whole editors against a busy audio thread takes many minutes under the
+# sanitizer; the race it hunts is covered there by Editor.TheProcessorStopsWriting*, and the plain
+# build below runs all two hundred.
 echo "== ThreadSanitizer: threading tests"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_THREAD=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target LentamoTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    build-tsan/tests/LentamoTests --gtest_filter='Stress*:ParameterModel*:*Dispatcher*:Editor.TheProcessorStopsWriting*' --gtest_brief=1
+    build-tsan/tests/LentamoTests --gtest_brief=1 \
+    --gtest_filter='Stress*:ParameterModel*:*Dispatcher*:Editor.TheProcessorStopsWriting*:-Stress.ClosingTheEditor*'
 
 echo "== AddressSanitizer: saved state, events and the editor's registries"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_ADDRESS=ON >/dev/null

@@ -64,6 +64,7 @@ TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
         processor.runTimer();
         editor.deliverParameterChanges();
         editor.getEventDispatcher().deliverQueued();
+        editor.timerCallback();   // every control's tick: the fade level, the scope's traces
     }
 
     hostA.join();
