@@ -407,12 +407,5 @@ int main (int argc, char** argv)
     const auto image = Gallery (lentamoEditor, processor, scale).draw();
     editor.reset();
 
-    if (! EditorSnapshot::writePng (image, file))
-    {
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-        return 1;
-    }
-
-    std::cout << file.getFullPathName() << "  " << image.getWidth() << " x " << image.getHeight() << std::endl;
-    return 0;
+    return EditorSnapshot::writePngAndReport (image, file);
 }

@@ -2,6 +2,7 @@
 
 #include "processor/AudioProcessor.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <iostream>
 
 /** Renders the editor of a processor into an image without a window or screen, with every
     value the processor holds, as the editor shows it on opening.
@@ -20,5 +21,18 @@ namespace EditorSnapshot
         juce::FileOutputStream stream (file);
         juce::PNGImageFormat png;
         return stream.openedOk() && png.writeImageToStream (image, stream);
+    }
+
+    /** Writes the picture and reports it as the command-line tools do; returns their exit code. */
+    inline int writePngAndReport (const juce::Image& image, const juce::File& file)
+    {
+        if (! writePng (image, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+            return 1;
+        }
+
+        std::cout << file.getFullPathName() << "  " << image.getWidth() << " x " << image.getHeight() << std::endl;
+        return 0;
     }
 }

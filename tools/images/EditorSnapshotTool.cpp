@@ -133,12 +133,5 @@ int main (int argc, char** argv)
                            : editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
     editor.reset();
 
-    if (! EditorSnapshot::writePng (image, file))
-    {
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-        return 1;
-    }
-
-    std::cout << file.getFullPathName() << "  " << image.getWidth() << " x " << image.getHeight() << std::endl;
-    return 0;
+    return EditorSnapshot::writePngAndReport (image, file);
 }
