@@ -2,17 +2,23 @@
 
 namespace PluginHost
 {
-    /** LV2 plug-ins are named by URI, not by path: scanning the bundle's folder loads the bundle
-        and gives the URIs it holds. Other formats take the path itself.
+    /** LV2 plug-ins are named by URI, not by path: scanning the bundle's folder loads the bundle.
+        The scan lists every LV2 plug-in on the system too, so the one taken is the one that the
+        bundle's own manifest names. Other formats take the path itself.
     */
     static juce::String identifierFor (juce::AudioPluginFormat& format, const juce::File& binary)
     {
         if (format.getName() != "LV2")
             return binary.getFullPathName();
 
-        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (binary.getParentDirectory().getFullPathName()),
-                                                        false, false);
-        return uris.isEmpty() ? binary.getFullPathName() : uris[0];
+        const auto manifest = binary.getChildFile ("manifest.ttl").loadFileAsString();
+
+        for (const auto& uri : format.searchPathsForPlugins (juce::FileSearchPath (binary.getParentDirectory().getFullPathName()),
+                                                             false, false))
+            if (manifest.contains ("<" + uri + ">"))
+                return uri;
+
+        return binary.getFullPathName();
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName, const juce::File& binary,
@@ -52,10 +58,10 @@ namespace PluginHost
     {
         PositionInfo info;
         info.setBpm (tempo);
-        info.setPpqPosition (position);
+        info.setPpqPosition (position());
         info.setIsPlaying (playing);
         info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSeconds (position * 60.0 / tempo);
+        info.setTimeInSeconds (position() * 60.0 / tempo);
         return info;
     }
 }

@@ -14,14 +14,18 @@ namespace PluginHost
     {
     public:
         RunningPlayHead (double bpm, double startBeats, double sampleRate)
-            : tempo (bpm), position (startBeats), rate (sampleRate) {}
+            : tempo (bpm), start (startBeats), rate (sampleRate) {}
 
         juce::Optional<PositionInfo> getPosition() const override;
 
         /** Moves the song position on by a block's worth of samples. */
-        void advance (int numSamples) noexcept   { position += tempo / 60.0 * numSamples / rate; }
+        void advance (int numSamples) noexcept   { samplesPlayed += numSamples; }
 
-        double tempo, position, rate;
+        /** Like a host, from the samples played since the start: adding up block lengths would drift. */
+        double position() const noexcept   { return start + (double) samplesPlayed * tempo / (60.0 * rate); }
+
+        double tempo, start, rate;
+        juce::int64 samplesPlayed = 0;
         bool playing = true;
     };
 }

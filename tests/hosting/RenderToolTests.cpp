@@ -1,4 +1,5 @@
 #include "ParameterTexts.h"
+#include "PluginHost.h"
 #include "../reference/DrumSignal.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -220,4 +221,35 @@ TEST_F (RenderTool, PlotsAPictureOfTheRequestedSizeAndRendersTheTail)
     const auto rendered = readAudio (output);
     EXPECT_EQ (rendered.getNumSamples(), DrumSignal::lengthInSamples + 44100);
     EXPECT_EQ (rendered.getNumChannels(), 2);
+}
+
+// Hosts compute each block's song position from the samples played since the start; adding up
+// block lengths drifts, and a loop that should restart on a beat restarts a sample late.
+TEST (RunningPlayHead, EachBlockStartsExactlyWhereTheSampleCountPutsIt)
+{
+    struct Case
+    {
+        double tempo, rate, startBeats;
+        int blockSize, blocks;
+        double expectedBeats;
+    };
+
+    const Case cases[] = {
+        { 93.75, 48000.0, 0.0, 1024, 240, 8.0 },     // a beat is exactly 30 blocks
+        { 93.75, 48000.0, 6.5, 1024, 45, 8.0 },      // from the middle of a bar
+        { 120.0, 44100.0, 0.0, 441, 400, 8.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginHost::RunningPlayHead playHead (c.tempo, c.startBeats, c.rate);
+
+        for (int b = 0; b < c.blocks; ++b)
+            playHead.advance (c.blockSize);
+
+        const auto position = playHead.getPosition();
+        ASSERT_TRUE (position.hasValue());
+        EXPECT_EQ (*position->getPpqPosition(), c.expectedBeats)
+            << c.tempo << " BPM from beat " << c.startBeats << ": " << juce::String (*position->getPpqPosition(), 17);
+    }
 }

@@ -14,14 +14,15 @@ namespace
         {
             PositionInfo info;
             info.setBpm (DrumSignal::tempo);
-            info.setPpqPosition (position);
+            info.setPpqPosition ((double) samplesPlayed * DrumSignal::tempo / (60.0 * DrumSignal::sampleRate));
             info.setIsPlaying (true);
             return info;
         }
 
-        void advance (int n)   { position += DrumSignal::tempo / 60.0 * n / DrumSignal::sampleRate; }
+        // The same position as the hosting tool's play head gives, from the sample count.
+        void advance (int n)   { samplesPlayed += n; }
 
-        double position = 0.0;
+        juce::int64 samplesPlayed = 0;
     };
 }
 
