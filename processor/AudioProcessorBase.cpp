@@ -53,8 +53,7 @@ const juce::String AudioProcessorBase::getParameterText (int index)
 
 float AudioProcessorBase::clampValue (float value) noexcept
 {
-    // Saved projects and hosts can hand over anything; a NaN would otherwise pass a plain clamp.
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+    return ParameterRecord::clampValue (value);
 }
 
 juce::String AudioProcessorBase::formatValue (float value)
@@ -119,9 +118,33 @@ void AudioProcessorBase::addReservedParameters (int count)
 }
 
 //==============================================================================
-bool AudioProcessorBase::appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept
+void AudioProcessorBase::appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept
 {
-    return parameterQueue.push ({ index, kind, value });
+    const auto bit = (uint64_t) 1 << index;
+
+    if (kind == ParameterMessage::hostValue)
+    {
+        // The value itself waits in parameterValues; only the slot has to be remembered.
+        if (! parameterQueue.push ({ index, kind, 0.0f }))
+            unqueuedHostSlots.fetch_or (bit, std::memory_order_release);
+
+        return;
+    }
+
+    // Once an editor change of a slot waits outside the queue, later ones of that slot join it,
+    // so the value the next drain applies last is always the newest.
+    if ((unqueuedEditorSlots.load (std::memory_order_acquire) & bit) == 0
+         && parameterQueue.push ({ index, kind, value }))
+        return;
+
+    unqueuedEditorValues[(size_t) index].store (value, std::memory_order_relaxed);
+    unqueuedEditorSlots.fetch_or (bit, std::memory_order_release);
+}
+
+void AudioProcessorBase::queueEditorValue (int index, float value) noexcept
+{
+    parameterValues[(size_t) index].store (value, std::memory_order_relaxed);
+    appendMessage (index, ParameterMessage::editorValue, value);
 }
 
 void AudioProcessorBase::setParameterFromEditor (int index, float value, bool notifyHost)
@@ -129,10 +152,8 @@ void AudioProcessorBase::setParameterFromEditor (int index, float value, bool no
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    parameterValues[(size_t) index].store (value, std::memory_order_relaxed);
     holdUntil[(size_t) index].store (currentMilliseconds() + holdTimeMs, std::memory_order_relaxed);
-
-    appendMessage (index, ParameterMessage::editorValue, value);   // dropped when the queue is full
+    queueEditorValue (index, value);
 
     if (notifyHost)
     {
@@ -154,7 +175,9 @@ void AudioProcessorBase::setParameterFromEditor (int index, float value, bool no
 
 void AudioProcessorBase::drainParameterQueue()
 {
-    if (parameterQueue.isEmpty())
+    if (parameterQueue.isEmpty()
+         && unqueuedHostSlots.load (std::memory_order_relaxed) == 0
+         && unqueuedEditorSlots.load (std::memory_order_relaxed) == 0)
         return;
 
     const auto now = currentMilliseconds();
@@ -168,25 +191,49 @@ void AudioProcessorBase::drainParameterQueue()
             continue;
 
         if (message.kind == ParameterMessage::hostValue)
-        {
-            if (holdUntil[(size_t) i].load (std::memory_order_relaxed) < now)
-                applyParameter (i, parameterValues[(size_t) i].load (std::memory_order_relaxed));
-            else
-                deferred |= (uint64_t) 1 << i;
-        }
+            applyHostValueOrDefer (i, now, deferred);
         else
-        {
-            // An editor value wins over a host value of the same slot inside the hold time.
-            deferred &= ~((uint64_t) 1 << i);
-            parameterValues[(size_t) i].store (message.value, std::memory_order_relaxed);
-            applyParameter (i, message.value);
-        }
+            applyEditorValue (i, message.value, deferred);
     }
+
+    applyUnqueuedChanges (now, deferred);
 
     // Held host changes wait in the queue and are looked at again by every later drain.
     for (int i = 0; i < numParameters; ++i)
         if ((deferred >> i) & 1)
             appendMessage (i, ParameterMessage::hostValue, 0.0f);
+}
+
+void AudioProcessorBase::applyHostValueOrDefer (int index, uint32_t now, uint64_t& deferred)
+{
+    if (holdUntil[(size_t) index].load (std::memory_order_relaxed) < now)
+        applyParameter (index, parameterValues[(size_t) index].load (std::memory_order_relaxed));
+    else
+        deferred |= (uint64_t) 1 << index;
+}
+
+void AudioProcessorBase::applyEditorValue (int index, float value, uint64_t& deferred)
+{
+    // An editor value wins over a host value of the same slot inside the hold time.
+    deferred &= ~((uint64_t) 1 << index);
+    parameterValues[(size_t) index].store (value, std::memory_order_relaxed);
+    applyParameter (index, value);
+}
+
+void AudioProcessorBase::applyUnqueuedChanges (uint32_t now, uint64_t& deferred)
+{
+    // Taken after the queue: these changes are newer than any message of their slot in it.
+    const auto hostSlots = unqueuedHostSlots.exchange (0, std::memory_order_acquire);
+    const auto editorSlots = unqueuedEditorSlots.exchange (0, std::memory_order_acquire);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if ((hostSlots >> i) & 1)
+            applyHostValueOrDefer (i, now, deferred);
+
+        if ((editorSlots >> i) & 1)
+            applyEditorValue (i, unqueuedEditorValues[(size_t) i].load (std::memory_order_relaxed), deferred);
+    }
 }
 
 void AudioProcessorBase::applyParameter (int index, float v)
@@ -276,7 +323,17 @@ void AudioProcessorBase::finishConstruction()
 {
     drainParameterQueue();
     initialised.store (true);
+    lv2HostNeedsValues.store (wrapperType == wrapperType_LV2);
     startTimer (timerPeriodMs);
+}
+
+void AudioProcessorBase::timerCallback()
+{
+    // The LV2 client starts listening only after the processor exists.
+    if (lv2HostNeedsValues.exchange (false))
+        announceValuesToLv2Host();
+
+    drainWhenIdle();
 }
 
 void AudioProcessorBase::drainWhenIdle()
@@ -291,6 +348,19 @@ void AudioProcessorBase::drainWhenIdle()
         drainParameterQueue();
 }
 
+void AudioProcessorBase::announceValuesToLv2Host()
+{
+    // An LV2 host knows a value only from the plug-in's patch messages, which JUCE's client sends
+    // for every change its listener hears. Other formats read the values back themselves, and a
+    // change message there would be taken for an edit by the user (an undo step, an automation
+    // write), so only LV2 hears it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (int i = 0; i < numParameters; ++i)
+        sendParamChangeMessageToListeners (i, getParameter (i));
+}
+
 //==============================================================================
 void AudioProcessorBase::setCurrentProgram (int index)
 {
@@ -300,17 +370,22 @@ void AudioProcessorBase::setCurrentProgram (int index)
 
 const juce::String AudioProcessorBase::getProgramName (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     return index == 0 ? liveState.getName() : juce::String();
 }
 
 void AudioProcessorBase::changeProgramName (int index, const juce::String& newName)
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (index == 0)
         liveState.setName (newName);
 }
 
 void AudioProcessorBase::storeCurrentProgram()
 {
+    const juce::ScopedLock lock (stateLock);
+
     for (int j = 0; j < numParameters; ++j)
         liveState.setValue (j, getParameter (j));
 }
@@ -320,52 +395,87 @@ void AudioProcessorBase::loadProgram (int index, bool notifyHost)
     if (index != 0)
         return;
 
+    const juce::ScopedLock lock (stateLock);
+
     if (index != getCurrentProgram())
         storeCurrentProgram();
 
     parameterQueue.discardAll();
+    unqueuedHostSlots.store (0);
+    unqueuedEditorSlots.store (0);
     currentProgram.store (index, std::memory_order_release);
 
+    // A program is not the user's hand on a control: it starts no hold, so the host's own
+    // values right after a restore or at a new instance's first block still apply.
     for (int j = 0; j < numParameters; ++j)
-        setParameterFromEditor (j, clampValue (liveState.getValue (j)), notifyHost);
+    {
+        const auto value = clampValue (liveState.getValue (j));
+
+        if (notifyHost)
+            setParameterFromEditor (j, value, true);
+        else
+            queueEditorValue (j, value);
+    }
 }
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     storeCurrentProgram();
     destData.replaceAll (liveState.data(), StateRecord::stateSize);
 }
 
 void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     storeCurrentProgram();
     destData.replaceAll (liveState.program(), StateRecord::programSize);
 }
 
 void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 0 || ! liveState.restoreState (data, (size_t) sizeInBytes))
-        return;
+    {
+        const juce::ScopedLock lock (stateLock);
 
-    loadProgram (getCurrentProgram(), false);
-    updateHostDisplay();
+        if (sizeInBytes <= 0 || ! liveState.restoreState (data, (size_t) sizeInBytes))
+            return;
+
+        loadProgram (getCurrentProgram(), false);
+    }
+
+    restoredProgramChanged();
 }
 
 void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 0 || ! liveState.restoreProgram (data, (size_t) sizeInBytes))
-        return;
+    {
+        const juce::ScopedLock lock (stateLock);
 
-    loadProgram (getCurrentProgram(), false);
-    updateHostDisplay();
+        if (sizeInBytes <= 0 || ! liveState.restoreProgram (data, (size_t) sizeInBytes))
+            return;
+
+        loadProgram (getCurrentProgram(), false);
+    }
+
+    restoredProgramChanged();
 }
 
 void AudioProcessorBase::loadDefaultPreset()
 {
-    const auto& preset = StateRecord::defaultPreset();
-    liveState.restoreState (preset.data(), preset.size());
-    loadProgram (getCurrentProgram(), false);
-    changeProgramName (getCurrentProgram(), ProductInfo::name);
+    {
+        const juce::ScopedLock lock (stateLock);
+        const auto& preset = StateRecord::defaultPreset();
+        liveState.restoreState (preset.data(), preset.size());
+        loadProgram (getCurrentProgram(), false);
+        changeProgramName (getCurrentProgram(), ProductInfo::name);
+    }
+
+    restoredProgramChanged();
+}
+
+void AudioProcessorBase::restoredProgramChanged()
+{
+    announceValuesToLv2Host();
     updateHostDisplay();
 }
 

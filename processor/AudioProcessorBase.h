@@ -56,6 +56,8 @@ public:
     //==============================================================================
     // The host-facing parameter model. Every slot's parameter object forwards to these.
     int getNumParameters() override                         { return numParameters; }
+    using juce::AudioProcessor::getParameterName;             // JUCE's two-argument forms stay visible
+    using juce::AudioProcessor::getParameterText;
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
@@ -128,8 +130,16 @@ protected:
     EventDispatcherAudio eventDispatcher;
 
 private:
-    void timerCallback() override                           { drainWhenIdle(); }
-    bool appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept;
+    /** The processor's 50 ms tick on the message thread. */
+    void timerCallback() override;
+
+    void appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept;
+    void applyHostValueOrDefer (int index, uint32_t now, uint64_t& deferred);
+    void applyEditorValue (int index, float value, uint64_t& deferred);
+    void applyUnqueuedChanges (uint32_t now, uint64_t& deferred);
+    void queueEditorValue (int index, float value) noexcept;
+    void announceValuesToLv2Host();
+    void restoredProgramChanged();
     ParameterValue makeValue (int index) const;
     juce::AudioProcessorParameter* hostParameter (int index) const;
 
@@ -138,13 +148,28 @@ private:
     std::array<std::atomic<float>, numParameters> parameterValues {};
     std::array<std::atomic<uint32_t>, numParameters> holdUntil {};
     LockFreeRing<ParameterMessage, queueSlots - 1> parameterQueue;
+
+    // Changes that found the queue full: a bit per slot, taken by the next drain, so no value that
+    // the host or the editor shows is lost to the engine. An editor change keeps its value apart,
+    // because a host change of the same slot inside the hold must not replace it.
+    std::atomic<uint64_t> unqueuedHostSlots { 0 };
+    std::atomic<uint64_t> unqueuedEditorSlots { 0 };
+    std::array<std::atomic<float>, numParameters> unqueuedEditorValues {};
+
     juce::BigInteger gestureSet;
     std::atomic<bool> initialised { false };
     std::atomic<uint32_t> lastBlockTime { 0 };
     std::vector<std::unique_ptr<ParameterRecord>> reservedRecords;
 
+    // Host threads save and restore the record while the message thread may load the default
+    // preset into it; none of these runs on the audio thread.
+    juce::CriticalSection stateLock;
     StateRecord liveState;
     std::atomic<int> currentProgram { 0 };
+
+    // LV2 hosts learn values only from the plug-in's messages: a new instance tells them once
+    // from the message thread, when the client is listening.
+    std::atomic<bool> lv2HostNeedsValues { false };
 
     GuardedPointer<AudioEditorBase> editorTargets;
 

@@ -38,7 +38,7 @@ void AudioProcessorNotesBase::processBlock (juce::AudioBuffer<float>& buffer, ju
 void AudioProcessorNotesBase::readTransport()
 {
     auto& globals = engineContext.globals();
-    const auto wasPlaying = globals.playing;
+    const bool wasPlaying = globals.playing;
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* head = getPlayHead())
@@ -56,7 +56,7 @@ void AudioProcessorNotesBase::readTransport()
 
     if (globals.playing)
     {
-        if (const auto ppq = info.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        if (const auto ppq = songPositionOf (info); ppq.hasValue())
         {
             // Small differences are the host's rounding: the engine's own count is exact.
             const auto difference = std::abs (*ppq - globals.songPosition);
@@ -64,10 +64,31 @@ void AudioProcessorNotesBase::readTransport()
             if (difference > 0.001 || difference < 1e-10)
                 globals.songPosition = *ppq;
         }
+        else if (! wasPlaying)
+        {
+            // A host that tells nothing of where it plays: the grid starts where playback does,
+            // not wherever the count stood after however long the instance had existed.
+            globals.songPosition = 0.0;
+        }
     }
 
     if (globals.playing != wasPlaying)
         post (ActionEvent (globals.playing ? EventIds::transportStarted : EventIds::transportStopped));
+}
+
+juce::Optional<double> AudioProcessorNotesBase::songPositionOf (const juce::AudioPlayHead::PositionInfo& info) const
+{
+    if (const auto ppq = info.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        return *ppq;
+
+    // Some hosts give only the sample position on the timeline and the tempo: at a steady tempo
+    // from the timeline's start that is the same count of beats.
+    const auto& globals = engineContext.globals();
+
+    if (const auto samples = info.getTimeInSamples(); samples.hasValue() && globals.sampleRate > 0.0)
+        return (double) *samples / globals.sampleRate * globals.tempo / 60.0;
+
+    return {};
 }
 
 void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept

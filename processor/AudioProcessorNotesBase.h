@@ -36,6 +36,11 @@ protected:
 
 private:
     void readTransport();
+
+    /** The host's position in quarter-note beats, from its musical position or else its sample
+        position; nothing when it gives neither.
+    */
+    juce::Optional<double> songPositionOf (const juce::AudioPlayHead::PositionInfo& info) const;
     void advanceSongPosition (int numSamples) noexcept;
 
     std::unique_ptr<AudioProcessorMixin> capture;

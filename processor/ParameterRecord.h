@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +16,14 @@ struct ParameterRecord
 {
     ParameterRecord() = default;
     explicit ParameterRecord (int numSteps) noexcept : steps (numSteps) {}
+
+    /** A value clamped to [0, 1]; anything that is not a finite number becomes 0. Saved projects
+        and hosts can hand over anything, and a NaN would pass a plain clamp.
+    */
+    static float clampValue (float v) noexcept
+    {
+        return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f;
+    }
 
     /** The choice of value v among n steps. The small offset keeps values such as 5/9, stored
         as floats a hair below the step, on their step.

@@ -150,7 +150,9 @@ bool StateRecord::convertProgram (const uint8_t* src, uint8_t* dst) noexcept
     for (auto slot : { fadeInSlot, fadeOutSlot })
     {
         auto* p = converted + valuesOffset + 4 * slot;
-        const auto k = ParameterRecord::choiceIndex (readFloat (p), 10);
+        // Clamped first: a damaged project may hold any bit pattern here, and converting a
+        // value that has no int (NaN, 1e30) to one is undefined.
+        const auto k = ParameterRecord::choiceIndex (ParameterRecord::clampValue (readFloat (p)), 10);
         writeFloat (p, (float) k / 11.0f);
     }
 
@@ -178,8 +180,12 @@ bool StateRecord::restoreState (const void* data, size_t size) noexcept
     if (version != 0)
         return false;
 
+    // A program of unknown version is as unreadable as an unknown state: the state stays.
     StateRecord converted;
-    convertProgram (src + programOffset, converted.program());   // an unknown program leaves it zeroed
+
+    if (! convertProgram (src + programOffset, converted.program()))
+        return false;
+
     bytes = converted.bytes;
     return true;
 }

@@ -22,7 +22,6 @@ echo "Installed Lentamo:"
 echo "  VST 2.4     $HOME/.vst/Lentamo.so"
 echo "  VST3        $HOME/.vst3/Lentamo.vst3"
 echo "  LV2         $HOME/.lv2/Lentamo.lv2"
-echo "  Standalone  $root/$artefacts/Standalone/Lentamo"
 
 # The demo: a synthesised drum-and-bass loop at 120 BPM, slowed in every mode.
 render=build/tools/lentamo-render

@@ -1,5 +1,6 @@
 #include "TestProcessor.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -173,6 +174,97 @@ TEST_F (ParameterModel, FullQueueAppliesHostValuesOnTheCallingThread)
 
     processor.setParameter (28, 0.4f);
     EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.4f);
+}
+
+TEST_F (ParameterModel, ChangesThatFindTheQueueFullStillReachTheEngine)
+{
+    passHoldTime();
+    auto fillQueue = [this]
+    {
+        for (int i = 0; i < 1200; ++i)
+            processor.setParameter (20, (float) (i % 100) / 99.0f);
+    };
+
+    // The user turns Mix while the host's writes fill the queue: host and editor show the new
+    // value, so the engine must use it too, and the newest of several.
+    fillQueue();
+    processor.setParameterFromEditor (28, 0.3f, false);
+    processor.setParameterFromEditor (28, 0.35f, false);
+    runBlock (processor, 16);
+    EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.35f);
+    EXPECT_FLOAT_EQ (processor.getParameter (28), 0.35f);
+
+    // An editor value that waits outside the queue still wins over a later host value inside
+    // the hold, and the host value applies once the hold has passed.
+    fillQueue();
+    processor.setParameterFromEditor (24, 0.4f, false);
+    processor.setParameter (24, 0.9f);
+    runBlock (processor, 16);
+    EXPECT_FLOAT_EQ (processor.record (24).cell(), 0.4f);
+    passHoldTime();
+    processor.setParameter (24, 0.6f);
+    runBlock (processor, 16);
+    EXPECT_FLOAT_EQ (processor.record (24).cell(), 0.6f);
+}
+
+TEST_F (ParameterModel, HostValuesApplyAtTheNextBlockRightAfterAProgramLoads)
+{
+    // Nothing is held by a new instance, a restore or the default preset: only the user's hand
+    // on a control holds the host off.
+    const std::function<void()> loads[] = {
+        [] {},
+        [this] {
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        },
+        [this] { processor.loadDefaultPreset(); },
+    };
+
+    float value = 0.2f;
+    for (const auto& load : loads)
+    {
+        load();
+        runBlock (processor, 16);
+        processor.setParameter (28, value);
+        runBlock (processor, 16);
+        EXPECT_FLOAT_EQ (processor.record (28).cell(), value);
+        value += 0.1f;
+    }
+
+    // Offline, as in a bounce, the value applies at once.
+    processor.setNonRealtime (true);
+    processor.loadDefaultPreset();
+    processor.setParameter (28, 0.05f);
+    EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.05f);
+}
+
+TEST (ParameterModelLv2, ARestoreTellsLv2HostsEveryValueAndOtherFormatsNothing)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override   { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int changes = 0;
+    };
+
+    for (auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3,
+                          juce::AudioProcessor::wrapperType_VST })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        TestProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        ChangeCounter counter;
+        processor.addListener (&counter);
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        processor.removeListener (&counter);
+
+        const auto expected = wrapper == juce::AudioProcessor::wrapperType_LV2 ? 48 : 0;
+        EXPECT_EQ (counter.changes, expected) << juce::AudioProcessor::getWrapperTypeDescription (wrapper);
+    }
 }
 
 TEST_F (ParameterModel, ReservedSlotsReadBackButReachNeitherEngineNorEditor)

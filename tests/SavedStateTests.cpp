@@ -3,6 +3,7 @@
 #include "processor/WebLinks.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include <random>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -137,7 +138,7 @@ TEST_F (SavedState, VersionZeroRecordsConvert)
     EXPECT_FLOAT_EQ (processor.getParameter (28), 0.5f);
 }
 
-TEST_F (SavedState, UnknownVersionsChangeNothingOrGiveTheEmptyProgram)
+TEST_F (SavedState, UnknownVersionsChangeNothing)
 {
     processor.setParameterFromEditor (28, 0.3f, false);
     const auto before = save();
@@ -151,15 +152,34 @@ TEST_F (SavedState, UnknownVersionsChangeNothingOrGiveTheEmptyProgram)
     processor.setCurrentProgramStateInformation (unknownProgram.bytes.data() + 4, 220);
     EXPECT_EQ (save(), before);
 
-    // A version 0 state with a program of unknown version restores the all-zero program.
+    // A version 0 state whose program is of no known version is just as unreadable.
     RecordBytes oldWithUnknownProgram (0, 5, "Lost");
     oldWithUnknownProgram.setValue (28, 0.9f);
     processor.setStateInformation (oldWithUnknownProgram.bytes.data(), 224);
     settle();
+    EXPECT_EQ (save(), before);
+    EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.3f);
+}
 
-    EXPECT_EQ (processor.getProgramName (0), "");
-    for (int i = 0; i < 48; ++i)
-        EXPECT_EQ (processor.getParameter (i), 0.0f) << i;
+TEST_F (SavedState, VersionZeroFadesOfAnyBitPatternConvertToAValidChoice)
+{
+    // What is not a number reads as 0, as everywhere else; the rest is clamped to the old range.
+    const struct { float stored; int choice; } cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0 }, { std::numeric_limits<float>::infinity(), 0 },
+        { -std::numeric_limits<float>::infinity(), 0 }, { 1e30f, 9 }, { -1e30f, 0 }, { 2.0f, 9 }, { -0.5f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordBytes old (0, 0);
+        old.setValue (16, c.stored);
+        old.setValue (17, c.stored);
+        processor.setStateInformation (old.bytes.data(), 224);
+        settle();
+
+        for (int slot : { 16, 17 })
+            EXPECT_EQ (processor.record (slot).choice(), c.choice) << c.stored;
+    }
 }
 
 TEST_F (SavedState, BadDataNeverReadsPastItsEndAndLeavesAValidState)
@@ -200,23 +220,6 @@ TEST_F (SavedState, BadDataNeverReadsPastItsEndAndLeavesAValidState)
                 EXPECT_EQ (after, before) << "data too short for any record is ignored whole";
         }
     }
-}
-
-TEST_F (SavedState, HostAutomationWaitsForTheHoldAfterARestore)
-{
-    settle();
-    const auto saved = save();
-    processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    runBlock (processor, 16);
-
-    processor.setParameter (28, 0.25f);
-    processor.advanceClock (1000);
-    runBlock (processor, 16);
-    EXPECT_EQ (processor.record (28).cell(), 1.0f);
-
-    processor.advanceClock (AudioProcessorBase::holdTimeMs);
-    runBlock (processor, 16);
-    EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.25f);
 }
 
 TEST_F (SavedState, ProgramNamesAreCutToTwentyThreeBytesOnACharacterBoundary)

@@ -76,10 +76,25 @@ TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
     runBlock (processor, 16);
     editor.deliverParameterChanges();
 
-    const auto mix = processor.getParameter (28);
-    EXPECT_FLOAT_EQ (processor.record (28).cell(), mix);
-    EXPECT_FLOAT_EQ (editor.getCachedValue (28).value, mix);
-    EXPECT_EQ (editor.getCachedValue (8).choice, processor.record (8).choice());
+    // Every slot, not just the busiest: a change that found the queue full must not be lost.
+    for (int i = 0; i < 48; ++i)
+    {
+        const auto& r = processor.record (i);
+        if (r.reserved != 0)
+            continue;
+
+        const auto shown = processor.getParameter (i);
+        if (r.isStepped())
+        {
+            EXPECT_EQ (r.choice(), ParameterRecord::choiceIndex (shown, r.steps)) << i;
+            EXPECT_EQ (editor.getCachedValue (i).choice, r.choice()) << i;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (r.cell(), shown) << i;
+            EXPECT_FLOAT_EQ (editor.getCachedValue (i).value, shown) << i;
+        }
+    }
 
     processor.setPlayHead (nullptr);
 }
@@ -117,6 +132,51 @@ TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
 
     running = false;
     audio.join();
+}
+
+// A host saves while the user loads the default preset and another restore runs: every saved
+// record is one of the two whole states, never a mix of them.
+TEST (Stress, SavesNeverSeeAHalfLoadedState)
+{
+    TestProcessor processor;
+    processor.setParameterFromEditor (28, 0.25f, false);
+    processor.setParameterFromEditor (8, 0.0f, false);
+    processor.changeProgramName (0, "Other");
+    juce::MemoryBlock other, defaults;
+    processor.getStateInformation (other);
+    processor.loadDefaultPreset();
+    processor.getStateInformation (defaults);
+    ASSERT_NE (other, defaults);
+
+    std::atomic<bool> running { true };
+    std::thread messageThread ([&]
+    {
+        for (int i = 0; i < 2000; ++i)
+            processor.loadDefaultPreset();
+        running = false;
+    });
+
+    std::thread restoringHost ([&]
+    {
+        while (running)
+            processor.setStateInformation (other.getData(), (int) other.getSize());
+    });
+
+    int saves = 0;
+    while (running)
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        if (saved != other && saved != defaults)
+        {
+            ADD_FAILURE() << "a torn state after " << saves << " saves";
+            break;
+        }
+        ++saves;
+    }
+
+    messageThread.join();
+    restoringHost.join();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
