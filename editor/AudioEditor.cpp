@@ -165,7 +165,7 @@ FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFa
     slider->setColour (FadeSlider::trackColourId, trackColour);
     slider->setBounds (x, 144, 180, 23);
     getBackground().addAndMakeVisible (slider);
-    registerSteppedDefault (record.index);
+    registerPresetDefault (record.index);
 
     // The bridge lights up with its slider.
     slider->addMouseListener (&bridge, true);
@@ -188,8 +188,8 @@ void AudioEditor::addFadeDisplay (const ParameterRecord& record, int x, juce::Ju
 void AudioEditor::addKnobs()
 {
     auto& data = getEngineData();
-    smoothKnob = &addKnob (data.smoothLength.index, 77, "Smooth", formatSmooth, 0.7f, true);
-    mixKnob = &addKnob (data.mix.index, editorWidth - 56 - 77, "Mix", formatPercent, 1.0f, false);
+    smoothKnob = &addKnob (data.smoothLength.index, 77, "Smooth", formatSmooth, true);
+    mixKnob = &addKnob (data.mix.index, editorWidth - 56 - 77, "Mix", formatPercent, false);
 }
 
 void AudioEditor::addBandControls()
@@ -210,12 +210,12 @@ void AudioEditor::addBandControls()
     bandSlider->setBounds (145, 287, 210, 23);
     getBackground().addAndMakeVisible (bandSlider);
 
-    auto& low = addValueDisplay (data.splitLow, getBackground(), 152, formatSplitLow, 0.0f);
+    auto& low = addValueDisplay (data.splitLow, getBackground(), 152, formatSplitLow);
     low.setFont (makeFontWithHeight (12.0f));
     low.setTextColour (white);
     low.setInterceptsMouseClicks (false, false);
 
-    auto& high = addValueDisplay (data.splitHigh, getBackground(), 298, formatSplitHigh, 1.0f);
+    auto& high = addValueDisplay (data.splitHigh, getBackground(), 298, formatSplitHigh);
     high.setJustification (juce::Justification::bottomRight);
     high.setFontClass (7);
     high.setTextColour (white);

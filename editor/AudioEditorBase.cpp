@@ -1,6 +1,7 @@
 #include "editor/AudioEditorBase.h"
 #include "controls/ImagePanel.h"
 #include "processor/AudioProcessorBase.h"
+#include "processor/StateRecord.h"
 #include "resources/EmbeddedImages.h"
 #include <algorithm>
 
@@ -118,9 +119,18 @@ void AudioEditorBase::applyValue (const ParameterValue& value)
     processorBase.setParameterFromEditor (value.index, normalisedValue (value), true);
 }
 
-void AudioEditorBase::registerSteppedDefault (int index)
+void AudioEditorBase::registerPresetDefault (int index)
 {
-    defaultValues[index] = ParameterValue::forChoice (index, 1);
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    const auto value = StateRecord::defaultValue (index);
+    const auto steps = processorBase.record (index).steps;
+
+    if (steps != 0)
+        defaultValues[index] = ParameterValue::forChoice (index, ParameterRecord::choiceIndex (value, steps));
+    else
+        registerContinuousDefault (index, value);
 }
 
 void AudioEditorBase::registerContinuousDefault (int index, float value)

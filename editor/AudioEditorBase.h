@@ -63,7 +63,10 @@ public:
     /** Mirrors the value, tells its listeners and hands it to the processor for the host. */
     void applyValue (const ParameterValue& value);
 
-    void registerSteppedDefault (int index);
+    /** A reset of the slot restores its value in the default preset (a stepped slot, the step
+        of that value), the value the host's own reset gives.
+    */
+    void registerPresetDefault (int index);
     void registerContinuousDefault (int index, float value);
 
     /** Applies the slot's registered default; without one, step 0 or 0.0. */

@@ -60,7 +60,7 @@ ButtonToggleParameter& AudioEditorHelpers::addToggleButton (juce::Component& par
 }
 
 KnobFlat& AudioEditorHelpers::addKnob (int parameterIndex, int x, const juce::String& name,
-                                       std::function<juce::String (float)> valueText, float resetValue, bool isBipolar)
+                                       std::function<juce::String (float)> valueText, bool isBipolar)
 {
     auto* knob = new KnobFlat (*this, parameterIndex, std::move (valueText), isBipolar);
     knob->getNameLabel().setText (name, juce::dontSendNotification);
@@ -74,18 +74,18 @@ KnobFlat& AudioEditorHelpers::addKnob (int parameterIndex, int x, const juce::St
 
     knob->setBounds (x, 272, 56, 60);
     getBackground().addAndMakeVisible (knob);
-    registerContinuousDefault (parameterIndex, resetValue);
+    registerPresetDefault (parameterIndex);
     return *knob;
 }
 
 ParamDisplay& AudioEditorHelpers::addValueDisplay (const ParameterRecord& record, juce::Component& parent, int x,
-                                                   ParamDisplay::ValueText valueText, float resetValue)
+                                                   ParamDisplay::ValueText valueText)
 {
     auto* display = new ParamDisplay (*this, record.index, std::move (valueText));
     display->setFont (makeFontWithHeight (11.4f));
     display->setJustification (juce::Justification::bottomLeft);
     display->setBounds (x, 306, 50, 16);
     parent.addAndMakeVisible (display);
-    registerContinuousDefault (record.index, resetValue);
+    registerPresetDefault (record.index);
     return *display;
 }

@@ -38,17 +38,17 @@ public:
     ButtonToggleParameter& addToggleButton (juce::Component& parent, int x, int y, const void* imageData,
                                             int imageSize, int parameterIndex, juce::Colour onColour, int stepValue);
 
-    /** A 56 x 60 knob at (x, 272) on the background, with its name under it and the value a
-        double-click restores. Its accent colours (ids 2 and 3) are left to the caller.
+    /** A 56 x 60 knob at (x, 272) on the background, with its name under it; a double-click
+        restores the default preset's value. Its accent colours (ids 2 and 3) are left to the caller.
     */
     KnobFlat& addKnob (int parameterIndex, int x, const juce::String& name, std::function<juce::String (float)> valueText,
-                       float resetValue, bool isBipolar);
+                       bool isBipolar);
 
-    /** A value readout under a control: small text, bottom-left, at (x, 306), 50 x 16, with the
-        value a reset restores.
+    /** A value readout under a control: small text, bottom-left, at (x, 306), 50 x 16; a reset
+        restores the default preset's value.
     */
     ParamDisplay& addValueDisplay (const ParameterRecord& record, juce::Component& parent, int x,
-                                   ParamDisplay::ValueText valueText, float resetValue);
+                                   ParamDisplay::ValueText valueText);
 
     static constexpr juce::uint32 hoverBackground = 0x1dffffff;
     static constexpr juce::uint32 downBackground = 0x28ffffff;

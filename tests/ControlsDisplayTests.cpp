@@ -71,7 +71,7 @@ TEST (Label, SizesItselfToItsTextUnlessItIsEmpty)
 
 TEST_F (EditorFixture, ValueDisplaysFollowTheirParameters)
 {
-    auto& low = editor->addValueDisplay (processor.record (24), editor->getBackground(), 152, formatSplitLow, 0.0f);
+    auto& low = editor->addValueDisplay (processor.record (24), editor->getBackground(), 152, formatSplitLow);
     EXPECT_EQ (low.getBounds(), juce::Rectangle<int> (152, 306, 50, 16));
     EXPECT_EQ (low.getLabel().getBounds(), juce::Rectangle<int> (0, 0, 50, 16));
     EXPECT_EQ (low.getLabel().getText(), "Off") << "a new display shows 0";
@@ -81,7 +81,7 @@ TEST_F (EditorFixture, ValueDisplaysFollowTheirParameters)
     EXPECT_EQ (low.getLabel().getText(), "18.1kHz");
 
     editor->resetToDefault (24);
-    EXPECT_EQ (low.getLabel().getText(), "Off") << "the reset value registered with the display";
+    EXPECT_EQ (low.getLabel().getText(), "Off") << "the default preset's value, which the display registers";
 
     const juce::StringArray fades { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
     ParamDisplayRastered fadeIn (*editor, processor.record (16), fades);

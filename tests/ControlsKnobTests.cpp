@@ -148,10 +148,10 @@ TEST_F (Knob, ItsAdapterWritesTheParameterThatTheKnobShows)
     EXPECT_EQ (smooth.getValueLabel().getBounds(), juce::Rectangle<int> (0, 10, 56, 32));
     EXPECT_EQ (smooth.getNameLabel().getBounds(), juce::Rectangle<int> (0, 44, 56, 16));
 
-    editor->registerContinuousDefault (smoothIndex, 0.7f);
+    editor->registerContinuousDefault (smoothIndex, 0.35f);
     smooth.getDragAdapter().mouseDoubleClick (mouseEventAt (smooth, {}, {}, {}, 2));
 
-    EXPECT_FLOAT_EQ (smooth.getDisplayedValue(), 0.7f);
-    EXPECT_FLOAT_EQ (processor.getParameter (smoothIndex), 0.7f);
-    EXPECT_EQ (smooth.getValueLabel().getText(), formatSmooth (0.7f));
+    EXPECT_FLOAT_EQ (smooth.getDisplayedValue(), 0.35f);
+    EXPECT_FLOAT_EQ (processor.getParameter (smoothIndex), 0.35f);
+    EXPECT_EQ (smooth.getValueLabel().getText(), formatSmooth (0.35f));
 }

@@ -223,7 +223,7 @@ TEST_F (Fades, ADragFollowsTheAbsolutePointerWithinOneGesture)
 
 TEST_F (Fades, DoubleClickRestoresTheRegisteredDefaultOrStepZero)
 {
-    editor->registerSteppedDefault (fadeIn);
+    editor->registerPresetDefault (fadeIn);   // "Fast"
     constexpr int loopLength = 8;   // nothing registers a default for it
 
     struct Case { int index; int steps; int expected; };

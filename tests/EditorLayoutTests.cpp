@@ -282,46 +282,56 @@ TEST_F (EditorFixture, ClickingTheLitLoopButtonChangesNothing)
         EXPECT_EQ (row[i]->getToggleState(), i == 5) << i;
 }
 
-TEST_F (EditorFixture, DoubleClicksResetSlidersToTheirDefaults)
+TEST_F (EditorFixture, EveryResetRestoresTheDefaultPresetAsTheHostsOwnResetDoes)
 {
     auto& background = editor->getBackground();
+    auto hostDefault = [this] (int index) { return processor.getParameters()[index]->getDefaultValue(); };
+    auto* band = childrenOfType<RangeSlider> (background).front();
+    const auto knobs = childrenOfType<KnobFlat> (background);
+    ASSERT_EQ (knobs.size(), 2u);
+
+    // How each control is reset: a double-click where its drag adapter or the slider hears it.
+    auto doubleClickKnob = [] (KnobFlat& knob)
+    {
+        const juce::Point<float> centre { 28.0f, 30.0f };
+        knob.getDragAdapter().mouseDoubleClick (mouseEventAt (knob, centre, centre, {}, 2));
+    };
+
+    struct Case { const char* what; std::vector<int> indices; std::function<void()> reset; };
+    std::vector<Case> cases;
 
     for (auto* slider : childrenOfType<FadeSlider> (background))
+        cases.push_back ({ slider->isFadeInSlider() ? "fade in" : "fade out", { slider->isFadeInSlider() ? 16 : 17 },
+                           [slider] { doubleClick (*slider, { 90.0f, 10.0f }); } });
+
+    for (auto* knob : knobs)
+        cases.push_back ({ knob->getParameterIndex() == 20 ? "smooth" : "mix", { knob->getParameterIndex() },
+                           [knob, doubleClickKnob] { doubleClickKnob (*knob); } });
+
+    cases.push_back ({ "band", { 24, 25 }, [band] { doubleClick (*band, { 105.0f, 10.0f }); } });
+
+    // The readouts under the band hold its reset values too.
+    for (int index : { 24, 25 })
+        cases.push_back ({ "band readout", { index }, [this, index] { editor->resetToDefault (index); } });
+
+    for (const auto& c : cases)
     {
-        const auto index = slider->isFadeInSlider() ? 16 : 17;
-        editor->applyValue (ParameterValue::forChoice (index, 7));
-        doubleClick (*slider, { 90.0f, 10.0f });
-        EXPECT_EQ (editor->getCachedValue (index).choice, 1) << "\"Fast\"";
-        EXPECT_FLOAT_EQ (processor.getParameter (index), 1.0f / 11.0f);
-    }
+        SCOPED_TRACE (c.what);
 
-    struct KnobCase { int index; float reset; };
-    const KnobCase knobs[] = { { 20, 0.7f }, { 28, 1.0f } };
-    auto knobControls = childrenOfType<KnobFlat> (background);
-    ASSERT_EQ (knobControls.size(), std::size (knobs));
+        for (int index : c.indices)
+            editor->applyValue (processor.record (index).steps != 0 ? ParameterValue::forChoice (index, 7)
+                                                                    : ParameterValue::forValue (index, 0.45f));
+        c.reset();
 
-    for (size_t i = 0; i < knobControls.size(); ++i)
-    {
-        editor->applyValue (ParameterValue::forValue (knobs[i].index, 0.2f));
-        // The knob's drag adapter hears the knob's mouse events.
-        knobControls[i]->getDragAdapter().mouseDoubleClick (mouseEventAt (*knobControls[i], { 28.0f, 30.0f }, { 28.0f, 30.0f }, {}, 2));
-        EXPECT_FLOAT_EQ (processor.getParameter (knobs[i].index), knobs[i].reset) << knobs[i].index;
-    }
+        for (int index : c.indices)
+        {
+            const auto steps = processor.record (index).steps;
 
-    auto* band = childrenOfType<RangeSlider> (background).front();
-    editor->applyValue (ParameterValue::forValue (24, 0.3f));
-    editor->applyValue (ParameterValue::forValue (25, 0.6f));
-    doubleClick (*band, { 105.0f, 10.0f });
-    EXPECT_FLOAT_EQ (processor.getParameter (24), 0.0f);
-    EXPECT_FLOAT_EQ (processor.getParameter (25), 1.0f);
-
-    // The readouts hold the band's reset values too.
-    struct Case { int index; float reset; };
-    for (const auto& c : { Case { 24, 0.0f }, Case { 25, 1.0f } })
-    {
-        editor->applyValue (ParameterValue::forValue (c.index, 0.45f));
-        editor->resetToDefault (c.index);
-        EXPECT_FLOAT_EQ (processor.getParameter (c.index), c.reset) << c.index;
+            if (steps != 0)
+                EXPECT_EQ (editor->getCachedValue (index).choice, ParameterRecord::choiceIndex (hostDefault (index), steps)) << index;
+            else
+                EXPECT_FLOAT_EQ (processor.getParameter (index), hostDefault (index)) << index;
+        }
     }
 }
 

@@ -161,9 +161,9 @@ TEST_F (EditorFixture, WrittenValuesReachListenersAtOnceAndTheHostWithGesturePai
 
 TEST_F (EditorFixture, ResetRestoresTheRegisteredDefaultOrZero)
 {
-    editor->registerSteppedDefault (16);
-    editor->registerContinuousDefault (20, 0.7f);
-    editor->registerContinuousDefault (20, 0.75f);   // replaces the earlier one
+    editor->registerContinuousDefault (16, 0.5f);
+    editor->registerPresetDefault (16);              // replaces the earlier one
+    editor->registerContinuousDefault (20, 0.75f);   // replaces the preset's value
 
     struct Case { int index; bool stepped; float normalised; };
     const Case cases[] = {
