@@ -243,6 +243,10 @@ void AudioEditor::addBypassedLabel()
     bypassedLabel = new Label (2, "Bypassed while\nplayback is stopped");
     bypassedLabel->setColour (juce::Label::textColourId, dimText);
     bypassedLabel->setBounds (14, 214, 130, 32);
+
+    // The transport events tell only of changes, so an editor opened while stopped reads the
+    // state; the block frame stores it before posting its event, and the events keep it right.
+    bypassedLabel->setVisible (! getProcessorBase().getEngineContext().globals().playing);
     getBackground().addChildComponent (bypassedLabel);
 }
 

@@ -57,7 +57,8 @@ struct EngineGlobals
     double sampleRate = 44100.0;
     float sampleRateFloat = 44100.0f;
     double filterUnit = 0.0017809482163207444;
-    bool playing = true;
+    std::atomic<bool> playing { false };   // read by the editor while audio runs; a new instance,
+                                           // before its first block, counts as stopped
     double tempo = 120.0;          // beats per minute
     double songPosition = 0.0;     // quarter-note beats
 };

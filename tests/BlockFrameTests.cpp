@@ -131,22 +131,36 @@ TEST_F (BlockFrame, HostJumpsBeyondAThousandthOfABeatReanchorAtTheNextBlock)
     EXPECT_DOUBLE_EQ (globals().songPosition, 1.0 + 0.04);
 }
 
-TEST_F (BlockFrame, PostsStartAndStopOnlyWhenThePlayingStateChanges)
+TEST (BlockFrameTransport, PostsStartAndStopOnlyWhenThePlayingStateChangesFromStoppedAtFirst)
 {
-    TransportEvents events (processor);
+    enum Head { stopped, playing, failing };
+    struct Case { const char* what; std::vector<Head> blocks; std::vector<int> posted; };
+    const Case cases[] = {
+        { "a new instance counts as stopped: its first playing block starts it",
+          { playing, playing, stopped, stopped, playing, failing }, { 56, 57, 56, 57 } },
+        { "a new instance that stays stopped posts nothing", { stopped, failing, stopped }, {} },
+    };
 
-    playHead.set (120.0, 0.0, true);
-    runBlock (processor, 64);   // the engine starts out as playing: no change
-    runBlock (processor, 64);
-    playHead.set (120.0, 0.0, false);
-    runBlock (processor, 64);
-    runBlock (processor, 64);
-    playHead.set (120.0, 0.0, true);
-    runBlock (processor, 64);
-    playHead.fails = true;
-    runBlock (processor, 64);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestProcessor processor;
+        TestPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        TransportEvents events (processor);
+        EXPECT_FALSE (processor.getEngineContext().globals().playing);
 
-    EXPECT_EQ (events.ids, (std::vector<int> { 57, 56, 57 }));
+        for (auto head : c.blocks)
+        {
+            playHead.fails = head == failing;
+            playHead.set (120.0, 0.0, head == playing);
+            runBlock (processor, 64);
+            EXPECT_EQ (processor.getEngineContext().globals().playing, head == playing);
+        }
+
+        EXPECT_EQ (events.ids, c.posted);
+        processor.setPlayHead (nullptr);
+    }
 }
 
 TEST_F (BlockFrame, MidiFromTheHostChangesNothing)

@@ -74,25 +74,56 @@ TEST_F (EditorFixture, AFullChangeRingDropsTheIndexButKeepsTheValue)
     EXPECT_FLOAT_EQ (smooth.received[0].value, 0.35f);
 }
 
-TEST_F (EditorFixture, TransportEventsShowAndHideTheBypassedLabelAndAReopenedEditorStartsHidden)
+TEST (Editor, TheBypassedLabelOpensShowingWhetherTheHostIsPlaying)
 {
+    enum Blocks { none, stopped, playing };
+    struct Case { const char* what; Blocks blocks; bool shown; };
+    const Case cases[] = {
+        { "a new instance that has run no block yet", none, true },
+        { "the transport stopped", stopped, true },
+        { "the transport playing", playing, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestProcessor processor;
+        TestPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        playHead.set (120.0, 0.0, c.blocks == playing);
+
+        if (c.blocks != none)
+            runBlock (processor, 16);
+
+        std::unique_ptr<juce::AudioProcessorEditor> holder;
+        auto& editor = openEditor (processor, holder);
+        EXPECT_EQ (editor.getBypassedLabel().isVisible(), c.shown);
+        EXPECT_EQ (editor.getBypassedLabel().getText(), "Bypassed while\nplayback is stopped");
+
+        holder.reset();
+        processor.setPlayHead (nullptr);
+    }
+}
+
+TEST_F (EditorFixture, TheBypassedLabelFollowsTheTransportFromTheFirstBlockAndAcrossReopening)
+{
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
     auto& label = editor->getBypassedLabel();
-    EXPECT_FALSE (label.isVisible());
-    EXPECT_EQ (label.getText(), "Bypassed while\nplayback is stopped");
+    EXPECT_TRUE (label.isVisible()) << "a new instance counts as stopped";
 
-    processor.getEventDispatcher().post (ActionEvent (EventIds::transportStopped), true);
-    EXPECT_FALSE (label.isVisible()) << "records from the processor wait for the dispatcher's timer";
-    editor->getEventDispatcher().deliverQueued();
-    EXPECT_TRUE (label.isVisible());
+    for (bool playing : { true, false, true, false })
+    {
+        const auto shownBefore = label.isVisible();
+        playHead.set (120.0, 0.0, playing);
+        runBlock (processor, 16);
+        EXPECT_EQ (label.isVisible(), shownBefore) << "records from the processor wait for the dispatcher's timer";
 
-    processor.getEventDispatcher().post (ActionEvent (EventIds::transportStarted), true);
-    editor->getEventDispatcher().deliverQueued();
-    EXPECT_FALSE (label.isVisible());
+        editor->getEventDispatcher().deliverQueued();
+        EXPECT_EQ (label.isVisible(), ! playing) << "after a block " << (playing ? "playing" : "stopped");
+    }
 
-    processor.getEventDispatcher().post (ActionEvent (EventIds::transportStopped), true);
-    editor->getEventDispatcher().deliverQueued();
-
-    // Closing and reopening: values come back from the processor, the label starts hidden.
+    // Closing and reopening: values come back from the processor, the label from the transport.
     holder.reset();
     EXPECT_EQ (processor.getEventDispatcher().getPeer(), nullptr);
     processor.setParameterFromEditor (28, 0.4f, false);
@@ -100,10 +131,16 @@ TEST_F (EditorFixture, TransportEventsShowAndHideTheBypassedLabelAndAReopenedEdi
     runBlock (processor, 16);
 
     editor = &openEditor (processor, holder);
-    EXPECT_FALSE (editor->getBypassedLabel().isVisible());
+    EXPECT_TRUE (editor->getBypassedLabel().isVisible()) << "still stopped";
     EXPECT_FLOAT_EQ (editor->getCachedValue (28).value, 0.4f);
     EXPECT_EQ (editor->getCachedValue (12).choice, 2);
     EXPECT_EQ (editor->getCachedValue (4).choice, 1);
+
+    playHead.set (120.0, 0.0, true);
+    runBlock (processor, 16);
+    editor->getEventDispatcher().deliverQueued();
+    EXPECT_FALSE (editor->getBypassedLabel().isVisible());
+    processor.setPlayHead (nullptr);
 }
 
 TEST_F (EditorFixture, ColourUpdaterFollowsThePowerFadeLevel)
