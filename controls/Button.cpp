@@ -32,6 +32,76 @@ namespace
 
         return drawable;
     }
+
+    /** A button for accessibility clients as JUCE describes it (role, checked state, title, "On" or
+        "Off"), except that each of its actions is a click.
+    */
+    class ClickingButtonHandler : public juce::AccessibilityHandler
+    {
+    public:
+        explicit ClickingButtonHandler (juce::Button& b)
+            : juce::AccessibilityHandler (b,
+                                          b.getRadioGroupId() != 0 ? juce::AccessibilityRole::radioButton
+                                                                   : juce::AccessibilityRole::button,
+                                          actionsOf (b),
+                                          interfacesOf (b)),
+              button (b)
+        {
+        }
+
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = juce::AccessibilityHandler::getCurrentState();
+
+            if (button.isToggleable())
+                state = button.getToggleState() ? state.withCheckable().withChecked() : state.withCheckable();
+
+            return state;
+        }
+
+        juce::String getTitle() const override
+        {
+            const auto title = juce::AccessibilityHandler::getTitle();
+            return title.isNotEmpty() ? title : button.getButtonText();
+        }
+
+        juce::String getHelp() const override   { return button.getTooltip(); }
+
+    private:
+        class OnOffValue : public juce::AccessibilityTextValueInterface
+        {
+        public:
+            explicit OnOffValue (juce::Button& b) : button (b) {}
+
+            bool isReadOnly() const override                        { return true; }
+            juce::String getCurrentValueAsString() const override   { return button.getToggleState() ? "On" : "Off"; }
+            void setValueAsString (const juce::String&) override    {}
+
+        private:
+            juce::Button& button;
+        };
+
+        static juce::AccessibilityActions actionsOf (juce::Button& b)
+        {
+            auto click = [&b] { b.triggerClick(); };
+            auto actions = juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, click);
+
+            if (b.isToggleable())
+                actions.addAction (juce::AccessibilityActionType::toggle, click);
+
+            return actions;
+        }
+
+        static Interfaces interfacesOf (juce::Button& b)
+        {
+            if (b.isToggleable())
+                return { std::make_unique<OnOffValue> (b) };
+
+            return {};
+        }
+
+        juce::Button& button;
+    };
 }
 
 Button::Button (ControlEditor& editor, int kind)
@@ -176,6 +246,11 @@ void Button::buttonStateChanged()
         label->toFront (false);
 
     refreshLabelColour();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Button::createAccessibilityHandler()
+{
+    return std::make_unique<ClickingButtonHandler> (*this);
 }
 
 void Button::clicked (const juce::ModifierKeys& modifiers)

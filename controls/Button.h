@@ -71,6 +71,11 @@ protected:
     void clicked (const juce::ModifierKeys& modifiers) override;
 
 private:
+    /** JUCE's handler, in which an accessibility client's "toggle" sets the state without a click,
+        past a row's lock and past what a click does; here both "press" and "toggle" click.
+    */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     void installFrames (const juce::Image& strip, int frameHeight, juce::Colour onColour,
                         juce::Colour normalColour, juce::Colour hoverBackground,
                         juce::Colour downBackground, juce::Colour hoverColour);

@@ -17,7 +17,26 @@ ButtonToggleParameter::~ButtonToggleParameter()
 
 void ButtonToggleParameter::mouseUp (const juce::MouseEvent& e)
 {
-    Button::mouseUp (e);
+    {
+        // The release writes once below, whether or not it made a click, so its click writes nothing.
+        const juce::ScopedValueSetter<bool> releasing (releasingMouse, true);
+        Button::mouseUp (e);
+    }
+
+    writeParameter();
+}
+
+void ButtonToggleParameter::clicked (const juce::ModifierKeys& modifiers)
+{
+    Button::clicked (modifiers);
+
+    // A button of a row switched off by its neighbour writes nothing: the neighbour writes its step.
+    if (! releasingMouse && (getRadioGroupId() == 0 || getToggleState()))
+        writeParameter();
+}
+
+void ButtonToggleParameter::writeParameter()
+{
     parameterControl->setParameterStep (getToggleState() ? stepValue : 0);
 }
 

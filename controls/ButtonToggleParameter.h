@@ -8,6 +8,8 @@
 
     Every release writes the parameter (its step when the button is on, else step 0), even a release
     that changed nothing, so the host sees the user's click; the value coming back sets the button.
+    A press from the keyboard (Return on the focused button) or from an accessibility client
+    writes it once too.
 */
 class ButtonToggleParameter : public Button,
                               public ParameterListener
@@ -22,7 +24,13 @@ public:
     int getStepValue() const noexcept         { return stepValue; }
     int getParameterIndex() const noexcept    { return parameterControl->getParameterIndex(); }
 
+protected:
+    using Button::clicked;
+    void clicked (const juce::ModifierKeys& modifiers) override;
+
 private:
+    void writeParameter();
+
     /** Writes the parameter for the button; the button follows the parameter itself. */
     class ParameterControl : public AudioControl
     {
@@ -33,6 +41,7 @@ private:
 
     std::unique_ptr<ParameterControl> parameterControl;
     int stepValue;
+    bool releasingMouse = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonToggleParameter)
 };

@@ -228,3 +228,76 @@ TEST_F (Buttons, TheCaptionColourFollowsTheStateAndStaysAboveTheImage)
     EXPECT_EQ (caption(), 0xffffffffu);
     EXPECT_EQ (choice.getChildComponent (choice.getNumChildComponents() - 1), &label);
 }
+
+TEST_F (Buttons, EveryWayOfPressingWritesTheParameterOnceAndTheButtonShowsIt)
+{
+    if (! haveWindowSystem())
+        GTEST_SKIP() << "only components in a window have accessibility handlers (run under xvfb-run)";
+
+    ButtonToggleParameter power (*editor, 4, 6, 1), solo (*editor, 26, 1, 1);
+    setImages (power, EmbeddedImages::powerButton());
+    setImages (solo, EmbeddedImages::headphones());
+    buildLoopRow();
+
+    // A window that is never mapped, so nothing appears on the shared screen.
+    juce::Component window;
+    window.setBounds (0, 0, 500, 200);
+    window.addAndMakeVisible (power);
+    window.addAndMakeVisible (solo);
+    window.addAndMakeVisible (rowParent);
+    window.addToDesktop (0);
+
+    std::vector<ButtonToggleParameter*> buttons { &power, &solo };
+    buttons.insert (buttons.end(), row.begin(), row.end());
+
+    enum Way { mouse, press, toggle };
+    struct Case { const char* what; Way way; ButtonToggleParameter& button; int stepBefore, stepAfter; };
+    const Case cases[] = {
+        { "power clicked off", mouse, power, 1, 0 },
+        { "power pressed off", press, power, 1, 0 },
+        { "power toggled on", toggle, power, 0, 1 },
+        { "solo pressed on", press, solo, 0, 1 },
+        { "solo toggled off", toggle, solo, 1, 0 },
+        { "an unlit loop button clicked", mouse, *row[2], 5, 2 },
+        { "an unlit loop button pressed", press, *row[2], 5, 2 },
+        { "an unlit loop button toggled", toggle, *row[7], 5, 7 },
+        { "the lit loop button clicked", mouse, *row[5], 5, 5 },
+        { "the lit loop button pressed", press, *row[5], 5, 5 },
+        { "the lit loop button toggled", toggle, *row[5], 5, 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto index = c.button.getParameterIndex();
+        editor->applyValue (ParameterValue::forChoice (index, c.stepBefore));
+        host.log.clear();
+
+        if (c.way == mouse)
+        {
+            click (c.button);
+        }
+        else
+        {
+            auto* handler = c.button.getAccessibilityHandler();
+            ASSERT_NE (handler, nullptr);
+            EXPECT_TRUE (handler->getActions().invoke (c.way == press ? juce::AccessibilityActionType::press
+                                                                      : juce::AccessibilityActionType::toggle));
+            dispatchWaitingMessages();
+        }
+
+        const auto i = std::to_string (index);
+        EXPECT_EQ (host.log, (std::vector<std::string> { "begin " + i, "value " + i, "end " + i }));
+        EXPECT_EQ (editor->getCachedValue (index).choice, c.stepAfter);
+
+        for (auto* b : buttons)
+        {
+            if (b->getParameterIndex() != index)
+                continue;
+
+            EXPECT_EQ (b->getToggleState(), b->getStepValue() == c.stepAfter) << "the button of step " << b->getStepValue();
+        }
+    }
+
+    window.removeFromDesktop();
+}

@@ -5,7 +5,6 @@
 #include "processor/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
 #include <cmath>
-#include <dlfcn.h>
 
 namespace
 {
@@ -28,42 +27,6 @@ namespace
 
         return entries;
     }
-
-    /** JUCE 7.0.5 uses window-manager atoms without checking that they exist, and a bare X
-        server has no window manager to create them. They are made before JUCE connects (JUCE
-        looks them up once, when it connects), on a connection that stays open: an X server
-        forgets the atoms when its last client leaves.
-    */
-    bool createWindowManagerAtoms()
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            return false;
-
-        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return false;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-        if (openDisplay == nullptr || internAtom == nullptr)
-            return false;
-
-        static void* display = openDisplay (nullptr);
-        if (display == nullptr)
-            return false;
-
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                            "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
-            internAtom (display, name, 0);
-
-        return true;
-    }
-
-    const bool windowSystemReady = createWindowManagerAtoms();
 
     /** The editor in a real window, with the system pointer moved over it. JUCE asks the window
         system where the pointer is when a component asks whether the mouse is over it, so the
@@ -322,7 +285,7 @@ TEST_F (EditorFixture, HelpScreenOpensFromEitherLogoOrTheMenuAndCoversEverything
 
 TEST_F (EditorFixture, HoveringALogoPaintsItsHighlightAndLeavingRemovesIt)
 {
-    if (! windowSystemReady || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (! haveWindowSystem())
         GTEST_SKIP() << "hovering needs a window system (run under xvfb-run)";
 
     struct Case { juce::Rectangle<int> area; EmbeddedData picture; };
@@ -349,7 +312,7 @@ TEST_F (EditorFixture, HoveringALogoPaintsItsHighlightAndLeavingRemovesIt)
 
 TEST_F (EditorFixture, APressOnTheMenuButtonOpensTheMenuUnderIt)
 {
-    if (! windowSystemReady || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (! haveWindowSystem())
         GTEST_SKIP() << "menus are windows of their own (run under xvfb-run)";
 
     EditorWindow window (*editor);

@@ -4,6 +4,7 @@
 #include "editor/AudioControl.h"
 #include "editor/AudioControlMouseMovableAdapter.h"
 #include "editor/AudioEditor.h"
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 /** Records the change gestures and values that reach the host. */
@@ -94,4 +95,61 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
                              0.0f, 0.0f, &component, &component, now, pressPosition, now, clicks, false);
+}
+
+/** JUCE 7.0.5 uses window-manager atoms without checking that they exist, and a bare X server
+    has no window manager to create them. They are made before JUCE connects (JUCE looks them up
+    once, when it connects), on a connection that stays open: an X server forgets the atoms when
+    its last client leaves.
+*/
+inline bool createWindowManagerAtoms()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return false;
+
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return false;
+
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+
+    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return false;
+
+    static void* display = openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                        "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
+        internAtom (display, name, 0);
+
+    return true;
+}
+
+/** Made while the program starts, before the test environment brings JUCE up. */
+inline const bool windowSystemReady = createWindowManagerAtoms();
+
+inline bool haveWindowSystem()
+{
+    return windowSystemReady && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+namespace juce
+{
+    // JUCE's own step of its message loop; the plug-in's build leaves out the modal loops, and
+    // with them MessageManager::runDispatchLoopUntil.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+/** Runs every message waiting on JUCE's queue, such as the click that a button posts to itself
+    when it is pressed from the keyboard or by an accessibility client.
+*/
+inline void dispatchWaitingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 }

@@ -41,10 +41,17 @@ namespace
             auto internAtom = reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (x11, "XInternAtom"));
             flush = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFlush"));
 
+            keysymToKeycode = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (x11, "XKeysymToKeycode"));
+            rootWindow = reinterpret_cast<unsigned long (*) (void*)> (dlsym (x11, "XDefaultRootWindow"));
+            getImage = reinterpret_cast<GetImage> (dlsym (x11, "XGetImage"));
+            getPixel = reinterpret_cast<unsigned long (*) (void*, int, int)> (dlsym (x11, "XGetPixel"));
+            destroyImage = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XDestroyImage"));
+
             if (xtest != nullptr)
             {
                 fakeMotion = reinterpret_cast<int (*) (void*, int, int, int, unsigned long)> (dlsym (xtest, "XTestFakeMotionEvent"));
                 fakeButton = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtest, "XTestFakeButtonEvent"));
+                fakeKey = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtest, "XTestFakeKeyEvent"));
             }
 
             if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr)
@@ -62,6 +69,12 @@ namespace
 
         bool canSendInput() const noexcept   { return display != nullptr && fakeMotion != nullptr && fakeButton != nullptr; }
 
+        bool canTypeAndReadTheScreen() const noexcept
+        {
+            return canSendInput() && fakeKey != nullptr && keysymToKeycode != nullptr && rootWindow != nullptr
+                   && getImage != nullptr && getPixel != nullptr && destroyImage != nullptr;
+        }
+
         void moveTo (juce::Point<int> screenPosition)
         {
             fakeMotion (display, -1, screenPosition.x, screenPosition.y, 0);
@@ -74,11 +87,48 @@ namespace
             flush (display);
         }
 
+        /** Presses and releases a key, given by its keysym (0xff0d is Return). */
+        void typeKey (unsigned long keysym)
+        {
+            const auto keycode = keysymToKeycode (display, keysym);
+            fakeKey (display, keycode, 1, 0);
+            fakeKey (display, keycode, 0, 0);
+            flush (display);
+        }
+
+        /** The pixels of an area of the screen, as the X server shows them. */
+        std::vector<unsigned long> pixelsIn (juce::Rectangle<int> area)
+        {
+            constexpr unsigned long allPlanes = ~0ul;
+            constexpr int zPixmap = 2;
+            auto* image = getImage (display, rootWindow (display), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                                    (unsigned int) area.getHeight(), allPlanes, zPixmap);
+            std::vector<unsigned long> pixels;
+
+            if (image == nullptr)
+                return pixels;
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    pixels.push_back (getPixel (image, x, y));
+
+            destroyImage (image);
+            return pixels;
+        }
+
     private:
+        using GetImage = void* (*) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
+
         void* display = nullptr;
         int (*flush) (void*) = nullptr;
         int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
         int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+        int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
+        unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
+        unsigned long (*rootWindow) (void*) = nullptr;
+        GetImage getImage = nullptr;
+        unsigned long (*getPixel) (void*, int, int) = nullptr;
+        int (*destroyImage) (void*) = nullptr;
     };
 
     XServerLink* xServer = nullptr;
@@ -218,6 +268,49 @@ TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
         clickAt (loopButtonCentre (8));
         EXPECT_EQ (loopLength.getValue(), 1.0f) << "the ninth loop button of a reopened editor reaches the host";
         EXPECT_EQ (mix.getValue(), mixAfterDrag);
+    }
+}
+
+TEST_P (BuiltEditor, ReturnOnAClickedButtonSwitchesItAndItsParameterTogether)
+{
+    if (! haveDisplay() || xServer == nullptr || ! xServer->canTypeAndReadTheScreen())
+        GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
+
+    juce::String error;
+    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    struct Case { const char* what; int index; juce::Rectangle<int> bounds; };
+    const Case cases[] = {
+        { "power", 4, { 181, 104, 138, 100 } },
+        { "solo band", 26, { 229, 275, 16, 16 } },
+    };
+
+    EditorWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    constexpr unsigned long returnKey = 0xff0d;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& parameter = *plugin->getParameters()[c.index];
+        const auto onScreen = c.bounds + EditorWindow::origin;
+
+        // The pointer stays over the button throughout, so each picture shows it hovered.
+        xServer->moveTo (onScreen.getCentre());
+        runMessageLoop (200);
+        const auto valueBefore = parameter.getValue();
+        const auto shownBefore = xServer->pixelsIn (onScreen);
+
+        clickAt (onScreen.getCentre());
+        ASSERT_NE (parameter.getValue(), valueBefore) << "the click reaches the host";
+        ASSERT_NE (xServer->pixelsIn (onScreen), shownBefore) << "the click switches the button";
+
+        // The click gave the button the keyboard focus: Return presses it again.
+        xServer->typeKey (returnKey);
+        runMessageLoop (400);
+        ASSERT_EQ (xServer->pixelsIn (onScreen), shownBefore) << "Return switches the button back";
+        EXPECT_EQ (parameter.getValue(), valueBefore) << "the host sees the parameter that the button shows";
     }
 }
 
