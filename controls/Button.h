@@ -71,8 +71,8 @@ protected:
     void clicked (const juce::ModifierKeys& modifiers) override;
 
 private:
-    /** JUCE's handler, in which an accessibility client's "toggle" sets the state without a click,
-        past a row's lock and past what a click does; here both "press" and "toggle" click.
+    /** Replaces JUCE's handler, whose "toggle" action sets the state directly: past a row's lock
+        and without the click that writes a parameter. Here "press" and "toggle" both click.
     */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
