@@ -131,6 +131,28 @@ TEST_F (BlockFrame, HostJumpsBeyondAThousandthOfABeatReanchorAtTheNextBlock)
     EXPECT_DOUBLE_EQ (globals().songPosition, 1.0 + 0.04);
 }
 
+TEST_F (BlockFrame, HostsWithoutAMusicalPositionStillPlaceTheGrid)
+{
+    // Only the sample position on the timeline: at a steady tempo it is the same count of beats.
+    playHead.info = {};
+    playHead.info.setBpm (120.0);
+    playHead.info.setIsPlaying (true);
+    playHead.info.setTimeInSamples (3 * 44100);
+    runBlock (processor, 441);
+    EXPECT_DOUBLE_EQ (globals().songPosition, 6.0 + 0.02);
+
+    // Nothing at all: the grid starts where playback starts, however long the instance ran
+    // stopped before.
+    playHead.info = {};
+    playHead.info.setBpm (120.0);
+    for (int i = 0; i < 100; ++i)
+        runBlock (processor, 441);
+
+    playHead.info.setIsPlaying (true);
+    runBlock (processor, 441);
+    EXPECT_DOUBLE_EQ (globals().songPosition, 0.02);
+}
+
 TEST (BlockFrameTransport, PostsStartAndStopOnlyWhenThePlayingStateChangesFromStoppedAtFirst)
 {
     enum Head { stopped, playing, failing };
