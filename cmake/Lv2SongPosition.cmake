@@ -1,0 +1,66 @@
+# The LV2 plug-in reads the song position the way Ardour sends it.
+#
+# JUCE's LV2 client takes the song position only from time:beat. Hosts such as Ardour send
+# time:bar and time:barBeat with the meter instead, and never time:beat, so the plug-in got a tempo
+# and a playing transport but no position. The LV2 target compiles a copy of Debian's client with
+# one addition: when time:beat is missing, the position in quarter notes is
+# (bar × beatsPerBar + barBeat) × 4 / beatUnit. Each edit must find the text it expects in
+# Debian's file; when JUCE changes, the configure step stops here instead of building an
+# unpatched client.
+#
+# Included by the top-level CMakeLists.txt once the plug-in targets exist.
+
+# JUCE hands its LV2 wrapper source to Lentamo_LV2 through this interface target; Debian's wrapper
+# source does nothing but include the client, and the patched copy takes its place.
+get_target_property (lentamo_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list (FILTER lentamo_lv2_sources INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
+if (NOT lentamo_lv2_sources)
+    message (FATAL_ERROR "juce_audio_plugin_client_LV2 no longer carries juce_audio_plugin_client_LV2.cpp; "
+                         "check cmake/Lv2SongPosition.cmake against this JUCE.")
+endif()
+set (lentamo_lv2_wrapper "${lentamo_lv2_sources}")
+get_filename_component (lentamo_lv2_module "${lentamo_lv2_wrapper}" DIRECTORY)
+set (lentamo_lv2_client "${lentamo_lv2_module}/LV2/juce_LV2_Client.cpp")
+set (lentamo_lv2_patched "${CMAKE_BINARY_DIR}/lv2-client/juce_LV2_Client.cpp")
+
+file (READ "${lentamo_lv2_client}" lentamo_lv2_text)
+
+function (lentamo_lv2_client_edit expected replacement)
+    string (FIND "${lentamo_lv2_text}" "${expected}" found)
+    if (found EQUAL -1)
+        message (FATAL_ERROR "${lentamo_lv2_client} no longer holds \"${expected}\"; "
+                             "check how this JUCE reads the LV2 song position (cmake/Lv2SongPosition.cmake).")
+    endif()
+    string (REPLACE "${expected}" "${replacement}" edited "${lentamo_lv2_text}")
+    set (lentamo_lv2_text "${edited}" PARENT_SCOPE)
+endfunction()
+
+lentamo_lv2_client_edit ("        const LV2_Atom* atomBeat           = nullptr;\n"
+                         "        const LV2_Atom* atomBeat           = nullptr;\n        const LV2_Atom* atomBarBeat        = nullptr;\n")
+lentamo_lv2_client_edit ("{ mLV2_TIME__beat,              &atomBeat },\n"
+                         "{ mLV2_TIME__beat,              &atomBeat },\n                                        { mLV2_TIME__barBeat,           &atomBarBeat },\n")
+lentamo_lv2_client_edit ("    X (LV2_TIME__beat)\n"
+                         "    X (LV2_TIME__beat)\n    X (LV2_TIME__barBeat)\n")
+lentamo_lv2_client_edit ("        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));\n"
+[=[        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));
+
+        // Lentamo: hosts that send the bar and the beat in the bar instead of time:beat
+        const auto bar = parser.parseNumericAtom<int64_t> (atomBar);
+        const auto barBeat = parser.parseNumericAtom<double> (atomBarBeat);
+
+        if (! info->getPpqPosition().hasValue() && bar && barBeat && numerator && denominator && *denominator > 0)
+            info->setPpqPosition (((double) *bar * (double) *numerator + *barBeat) * 4.0 / (double) *denominator);
+]=])
+
+# Written only when the text changes, so a reconfigure does not rebuild the LV2 plug-in.
+file (WRITE "${lentamo_lv2_patched}.new" "${lentamo_lv2_text}")
+configure_file ("${lentamo_lv2_patched}.new" "${lentamo_lv2_patched}" COPYONLY)
+file (REMOVE "${lentamo_lv2_patched}.new")
+set_property (DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${lentamo_lv2_client}")
+
+# The copy in place of Debian's wrapper source, for every target that links the LV2 client.
+get_target_property (lentamo_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list (FIND lentamo_lv2_sources "${lentamo_lv2_wrapper}" lentamo_lv2_index)
+list (REMOVE_AT lentamo_lv2_sources ${lentamo_lv2_index})
+list (INSERT lentamo_lv2_sources ${lentamo_lv2_index} "${lentamo_lv2_patched}")
+set_target_properties (juce_audio_plugin_client_LV2 PROPERTIES INTERFACE_SOURCES "${lentamo_lv2_sources}")
