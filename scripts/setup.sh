@@ -14,7 +14,7 @@ packages=(
     fonts-dejavu-core            # DejaVu Sans: embedded for systems without Verdana, and drawn into the pictures
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
-    ardour sox                   # headless Ardour renders the plug-ins in a real host (tests/hosts)
+    ardour sox python3-minimal   # headless Ardour renders the plug-ins in a real host (tests/hosts)
 )
 
 missing=()
