@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-in and runs every test: the threading tests under ThreadSanitizer, the
-# saved-state tests under AddressSanitizer, then the whole suite (unit and hosting tests) with ctest.
+# saved-state tests under AddressSanitizer, then the whole suite (unit and hosting tests, and the
+# third-party validators and Ardour where ../shared/tools has them) with ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,4 +37,8 @@ echo "== All tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 cd build
-ctest --output-on-failure -j "$jobs"
+status=0
+ctest --output-on-failure -j "$jobs" || status=$?
+# The tests that need the tools beside the project (tests/hosts) say why they were skipped.
+grep -h "^SKIPPED: " Testing/Temporary/LastTest.log || true
+exit $status
