@@ -20,7 +20,7 @@ if [ -n "$uri" ]; then
     # JUCE's LV2 host finds a plug-in only by URI, in ~/.lv2 or the system folders.
     mkdir -p "$work/home/.lv2"
     ln -s "$bundle" "$work/home/.lv2/"
-    export HOME="$work/home"
+    export XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" HOME="$work/home"
     target=$uri
 fi
 
