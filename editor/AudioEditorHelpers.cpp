@@ -11,13 +11,13 @@ std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const ParameterReco
                                                              const juce::StringArray& texts, int rowY,
                                                              const ChoiceRowLook& look)
 {
-    auto& background = getBackground();
+    auto& panel = getBackground();
     const auto editorWidth = getWidth();
 
     auto* titleLabel = new Label (1, title);
     titleLabel->setColour (juce::Label::textColourId, look.titleColour);
     titleLabel->setTopLeftPosition ((editorWidth - titleLabel->getWidth()) / 2 + 1, rowY);
-    background.addAndMakeVisible (titleLabel);
+    panel.addAndMakeVisible (titleLabel);
 
     constexpr int spacing = 53;
     const auto numChoices = texts.size();
@@ -29,7 +29,7 @@ std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const ParameterReco
 
     for (int i = 0; i < numChoices; ++i)
     {
-        auto& button = addToggleButton (background, firstX + i * spacing, rowY + 9, picture.data, picture.size,
+        auto& button = addToggleButton (panel, firstX + i * spacing, rowY + 9, picture.data, picture.size,
                                         record.index, look.onColour, i);
 
         button.setText (texts[i], look.textColour);

@@ -175,6 +175,8 @@ TEST_F (Scope, TheViewGivesTheTracesItsWidthUpToTheirHundredColumns)
         const auto image = render();
         EXPECT_EQ (extent (image, c.columns - 1), wholeLane) << c.width;
         if (c.width > c.columns)
+        {
             EXPECT_EQ (extent (image, c.columns), std::make_pair (-1, -1)) << c.width;
+        }
     }
 }

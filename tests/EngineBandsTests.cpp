@@ -159,7 +159,9 @@ TEST (EngineMix, StoppedTransportFollowsTheEqualPowerLaw)
         }
 
         if (m == 0.5f)
+        {
             EXPECT_NEAR (out[100] / in[100], 1.41421356f, 1e-5f);
+        }
     }
 }
 

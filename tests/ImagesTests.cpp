@@ -57,7 +57,7 @@ TEST_P (EmbeddedPicture, DecodesWithItsSizeTypeAndFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P (Images, EmbeddedPicture, ::testing::ValuesIn (pictures),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });
 
 TEST (Images, EveryFrameOfAStripHasSomethingInIt)
 {

@@ -217,7 +217,9 @@ TEST_F (SavedState, BadDataNeverReadsPastItsEndAndLeavesAValidState)
                 EXPECT_TRUE (processor.getParameter (i) >= 0.0f && processor.getParameter (i) <= 1.0f);
 
             if (size < 220)
+            {
                 EXPECT_EQ (after, before) << "data too short for any record is ignored whole";
+            }
         }
     }
 }

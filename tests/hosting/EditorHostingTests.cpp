@@ -315,4 +315,4 @@ TEST_P (BuiltEditor, ReturnOnAClickedButtonSwitchesItAndItsParameterTogether)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltEditor, ::testing::ValuesIn (binaries),
-                          [] (const auto& info) { return std::string (info.param.format); });
+                          [] (const auto& test) { return std::string (test.param.format); });

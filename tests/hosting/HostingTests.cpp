@@ -69,7 +69,9 @@ TEST_P (BuiltPlugin, ShowsItsIdentityAndFortyEightParameters)
     ASSERT_EQ (parameters.size(), isVst3 ? 49 : 48);
 
     if (isVst3)
+    {
         EXPECT_EQ (parameters[48]->getName (64), "Bypass");
+    }
 
     for (int i = 0; i < 48; ++i)
         EXPECT_EQ (parameters[i]->getName (64), expectedName (i)) << i;
@@ -116,7 +118,7 @@ TEST_P (BuiltPlugin, ProcessesBlocksWithAPlayHeadAndReadsBackHostValues)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin, ::testing::ValuesIn (builtBinaries),
-                          [] (const auto& info) { return std::string (info.param.format); });
+                          [] (const auto& test) { return std::string (test.param.format); });
 
 TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
 {

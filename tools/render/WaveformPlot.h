@@ -9,7 +9,7 @@
 class WaveformPlot
 {
 public:
-    WaveformPlot (int width, int height) : width (width), height (height) {}
+    WaveformPlot (int plotWidth, int plotHeight) : width (plotWidth), height (plotHeight) {}
 
     juce::Image draw (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
                       double sampleRate, double tempo, double startBeats, double loopBeats) const;
