@@ -54,6 +54,12 @@ if [ "$mode" = state-restoration ]; then
     args+=(--disabled-tests "$work/disabled")
 else
     args+=(--randomise --repeat 3)
+    # An LV2 host learns restored values from the plug-in's patch messages, which come with the
+    # next processed block; JUCE 7.0.5's LV2 host reads them back right after the restore, before
+    # any block, and so checks nothing the plug-in can answer. tests/hosting proves the restore
+    # through the same host with a block processed in between.
+    [ -z "$uri" ] || echo "Plugin state restoration" > "$work/disabled"
+    [ -z "$uri" ] || args+=(--disabled-tests "$work/disabled")
 fi
 
 display=()
