@@ -7,8 +7,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+
+# Only what this job installs and runs; the compiler's whole account goes to a log, and a failure
+# shows its end.
+mkdir -p build
+log=build/build.log
+echo "Building the plug-ins and the render tool (compiler output in $log)..."
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build build -j "$(nproc)" --target Lentamo_VST Lentamo_VST3 Lentamo_LV2 lentamo-render lentamo-demo-loop; } > "$log" 2>&1
+then
+    tail -n 40 "$log"
+    echo "The build failed; the whole log is $log." >&2
+    exit 1
+fi
 
 artefacts=build/Lentamo_artefacts/Release
 mkdir -p "$HOME/.vst" "$HOME/.vst3" "$HOME/.lv2"
