@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 #include "../reference/DrumSignal.h"
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -142,6 +143,79 @@ TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
 
     EXPECT_FLOAT_EQ (fresh->getParameters()[28]->getValue(), 0.3f);
     EXPECT_FLOAT_EQ (fresh->getParameters()[3]->getValue(), 0.7f);
+}
+
+namespace
+{
+    /** Counts what a host parameter's listeners hear: value reports and gesture begins and ends. */
+    class ParameterReports : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        void parameterValueChanged (int index, float) override   { ++valueReports[index]; }
+        void parameterGestureChanged (int, bool) override         { ++gestures; }
+
+        int valueReportsOf (int index) const
+        {
+            const auto it = valueReports.find (index);
+            return it != valueReports.end() ? it->second : 0;
+        }
+
+        std::map<int, int> valueReports;
+        int gestures = 0;
+    };
+}
+
+// Restoring a project is not the user's hand on a control: a VST3 or VST 2.4 host takes a
+// gesture or an edit from the plug-in for one (an undo step, an automation write), yet it must
+// read the restored values afterwards.
+TEST_P (BuiltPlugin, RestoringAStateSendsTheHostNoEditsAndTheHostReadsTheRestoredValues)
+{
+    juce::String error;
+    auto source = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+    ASSERT_NE (source, nullptr) << error;
+
+    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f },
+                                              { 28, 0.3f }, { 3, 0.7f } };
+
+    for (auto [index, value] : changes)
+        source->getParameters()[index]->setValueNotifyingHost (value);
+
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+
+    // A new instance's own messages to its host are over before the listeners are attached.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    ParameterReports reports;
+    const auto& parameters = plugin->getParameters();
+
+    for (auto* parameter : parameters)
+        parameter->addListener (&reports);
+
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // After a restore the plug-in asks JUCE's VST3 host to read its values again
+    // (restartComponent), which the host does later on the message thread.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    for (auto* parameter : parameters)
+        parameter->removeListener (&reports);
+
+    EXPECT_EQ (reports.gestures, 0);
+
+    // JUCE's VST3 host reports every parameter it reads back after a restore, its Bypass switch
+    // too, equally often; an edit from the plug-in would report its slot once more. The VST 2.4
+    // host reads values from the plug-in when asked and reports only the plug-in's edits.
+    const bool isVst3 = juce::String (GetParam().format) == "VST3";
+    const auto readBacks = isVst3 ? reports.valueReportsOf (48) : 0;
+
+    for (int i = 0; i < 48; ++i)
+    {
+        EXPECT_EQ (reports.valueReportsOf (i), readBacks) << i;
+        EXPECT_NEAR (parameters[i]->getValue(), source->getParameters()[i]->getValue(), 1.0e-6) << i;
+    }
+
+    EXPECT_NEAR (parameters[28]->getValue(), 0.3f, 1.0e-6);
 }
 
 // The built binaries must sound exactly like the processor compiled into the unit tests.
