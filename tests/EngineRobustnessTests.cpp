@@ -43,10 +43,15 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     try { return allocate (size); } catch (...) { return nullptr; }
 }
+// GCC sees free() behind an inlined delete and takes the memory for operator new's, not for the
+// malloc() that the replacement above hands out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete (void* p) noexcept                                { std::free (p); }
 void operator delete[] (void* p) noexcept                              { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept                   { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept                 { std::free (p); }
+#pragma GCC diagnostic pop
 
 // ---------------------------------------------------------------------------------------------
 
