@@ -4,6 +4,7 @@
 #include "editor/Layout.h"
 #include "editor/ParameterListener.h"
 #include "messaging/LockFreeRing.h"
+#include "processor/ParameterValueTarget.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 
@@ -22,6 +23,7 @@ struct EngineData;
 class AudioEditorBase : public juce::AudioProcessorEditor,
                         public juce::DragAndDropContainer,
                         public ControlEditor,
+                        public ParameterValueTarget,
                         public juce::Timer
 {
 public:
@@ -42,10 +44,10 @@ public:
     // The processor's side.
 
     /** Any thread that applies a value: mirror it and queue its index for the listeners. */
-    void receiveParameterValue (const ParameterValue& value) noexcept;
+    void receiveParameterValue (const ParameterValue& value) noexcept override;
 
     /** Message thread: mirror a value and tell its listeners at once (a new editor's values). */
-    void setValueAndNotify (const ParameterValue& value);
+    void setValueAndNotify (const ParameterValue& value) override;
 
     ParameterValue getCachedValue (int index) const noexcept   { return valueCache[(size_t) index].load(); }
 

@@ -6,13 +6,12 @@
 #include "messaging/GuardedPointer.h"
 #include "messaging/LockFreeRing.h"
 #include "processor/ParameterRecord.h"
+#include "processor/ParameterValueTarget.h"
 #include "processor/StateRecord.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <memory>
 #include <vector>
-
-class AudioEditorBase;
 
 /** A change waiting in the parameter queue for the audio thread. */
 struct ParameterMessage
@@ -108,11 +107,11 @@ public:
     /** The editor whose mirror receives applied values (message thread). Detaching waits until
         no thread is still writing into it.
     */
-    void attachEditor (AudioEditorBase& editor) noexcept    { editorTargets.set (&editor); }
+    void attachEditor (ParameterValueTarget& editor) noexcept { editorTargets.set (&editor); }
     void detachEditor() noexcept                            { editorTargets.clearAndWait(); }
 
     /** Hands every current value to a new editor's mirror and listeners (message thread). */
-    void sendAllValuesToEditor (AudioEditorBase& editor);
+    void sendAllValuesToEditor (ParameterValueTarget& editor);
 
     bool isInitialised() const noexcept                     { return initialised.load(); }
 
@@ -171,7 +170,7 @@ private:
     // from the message thread, when the client is listening.
     std::atomic<bool> lv2HostNeedsValues { false };
 
-    GuardedPointer<AudioEditorBase> editorTargets;
+    GuardedPointer<ParameterValueTarget> editorTargets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)
 };
