@@ -7,21 +7,18 @@ namespace
 {
     int32_t readInt32 (const uint8_t* p) noexcept
     {
-        return (int32_t) ((uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24));
+        return (int32_t) juce::ByteOrder::littleEndianInt (p);
     }
 
     void writeInt32 (uint8_t* p, int32_t v) noexcept
     {
-        const auto u = (uint32_t) v;
-        p[0] = (uint8_t) u;
-        p[1] = (uint8_t) (u >> 8);
-        p[2] = (uint8_t) (u >> 16);
-        p[3] = (uint8_t) (u >> 24);
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((uint32_t) v);
+        std::memcpy (p, &littleEndian, sizeof (littleEndian));
     }
 
     float readFloat (const uint8_t* p) noexcept
     {
-        const auto bits = (uint32_t) readInt32 (p);
+        const auto bits = juce::ByteOrder::littleEndianInt (p);
         float v;
         std::memcpy (&v, &bits, sizeof (v));
         return v;
