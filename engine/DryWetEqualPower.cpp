@@ -1,10 +1,11 @@
 #include "engine/DryWetEqualPower.h"
+#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr float quarterTurn = 1.5707964f;
+    constexpr float quarterTurn = juce::MathConstants<float>::halfPi;
 }
 
 DryWetEqualPower::DryWetEqualPower (const EngineContext& c, StereoSignal& output, const ParameterRecord& m,

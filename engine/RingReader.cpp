@@ -1,10 +1,11 @@
 #include "engine/RingReader.h"
+#include <juce_core/juce_core.h>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
+    constexpr double pi = juce::MathConstants<double>::pi;
     constexpr int taps = RingReader::taps;
 
     // The two loops that take nearly all of a read's time run as wide as the processor allows;
