@@ -12,6 +12,6 @@ public:
     virtual void process (int count) = 0;
 
 protected:
-    EngineContext context;
+    const EngineContext& context;
     StereoSignal* signal;
 };

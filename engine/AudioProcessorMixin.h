@@ -29,6 +29,6 @@ public:
     virtual ScopeTraceSet* getTraceSet (int /*index*/)   { return nullptr; }
 
 protected:
-    EngineContext context;
+    const EngineContext& context;
     AudioProcessor* processor;
 };

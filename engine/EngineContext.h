@@ -1,27 +1,26 @@
 #pragma once
 
 #include "engine/EngineData.h"
+#include <memory>
 
-/** The handle through which every engine object reaches its processor's two shared blocks.
+/** The owner of a processor's two shared blocks, through which every engine object reaches them.
 
-    A context made from nothing creates a fresh pair of blocks and owns them; a context made
-    from another one shares that one's blocks and owns nothing. The processor holds the owning
-    context; every stage is built from it.
+    The processor holds the one context; every stage keeps a plain reference to it, so a stage
+    never owns, copies or frees the blocks, and must not outlive the context it was built from.
 */
 class EngineContext
 {
 public:
     EngineContext();
-    EngineContext (const EngineContext& other) noexcept;
     ~EngineContext();
 
     EngineData& data() const noexcept         { return *engineData; }
     EngineGlobals& globals() const noexcept   { return *engineGlobals; }
 
 private:
-    EngineData* engineData = nullptr;
-    EngineGlobals* engineGlobals = nullptr;
-    bool owns = false;
+    const std::unique_ptr<EngineData> engineData;
+    const std::unique_ptr<EngineGlobals> engineGlobals;
 
+    EngineContext (const EngineContext&) = delete;
     EngineContext& operator= (const EngineContext&) = delete;
 };

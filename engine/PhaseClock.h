@@ -22,6 +22,6 @@ public:
     double phase = 0.0;
 
 private:
-    EngineContext context;
+    const EngineContext& context;
     const ParameterRecord& division;
 };

@@ -22,7 +22,7 @@ public:
     float getLevel() const noexcept   { return level; }
 
 private:
-    EngineContext context;
+    const EngineContext& context;
     const ParameterRecord& powerOn;
     const ParameterRecord& fadeIn;
     const ParameterRecord& fadeOut;

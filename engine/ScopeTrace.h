@@ -41,7 +41,7 @@ public:
 private:
     void storeRunningExtremes (int column) noexcept;
 
-    EngineContext context;
+    const EngineContext& context;
     const ParameterRecord& zoom;
 
     std::atomic<float> minimum[maxColumns];

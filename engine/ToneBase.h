@@ -17,6 +17,6 @@ public:
     virtual void process (int count) = 0;
 
 protected:
-    EngineContext context;
+    const EngineContext& context;
     int note = 0;
 };

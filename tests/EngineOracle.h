@@ -199,7 +199,7 @@ public:
     }
 
 private:
-    EngineContext context;
+    const EngineContext& context;
     PhaseClock loopClock;
     LiteralRing ring;
     LiteralReader reader;
