@@ -8,12 +8,6 @@ ImagePanel::ImagePanel (ControlEditor& editor, const void* pngData, int pngSize,
     setOpaque (opaque);
 }
 
-ImagePanel::~ImagePanel()
-{
-    // The panel owns the controls placed on it.
-    deleteAllChildren();
-}
-
 void ImagePanel::paint (juce::Graphics& g)
 {
     if (image.isValid() && ! g.getClipBounds().isEmpty())

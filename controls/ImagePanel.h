@@ -11,7 +11,6 @@ class ImagePanel : public Control,
 {
 public:
     ImagePanel (ControlEditor& editor, const void* pngData, int pngSize, bool opaque);
-    ~ImagePanel() override;
 
     void paint (juce::Graphics& g) override;
 

@@ -85,20 +85,11 @@ AudioEditor::~AudioEditor()
 {
     // The processor must not write into an editor that is coming apart.
     detachFromProcessor();
-
-    while (getNumChildComponents() > 0)
-    {
-        std::unique_ptr<juce::Component> child (getChildComponent (getNumChildComponents() - 1));
-        removeChildComponent (child.get());
-    }
-
-    choiceButtons.clear();
-    colourUpdator.reset();
 }
 
 Label& AudioEditor::addTitle (const juce::String& text, int x, int y)
 {
-    auto* title = new Label (7, text);
+    auto* title = &makePart<Label> (7, text);
     title->setColour (juce::Label::textColourId, dimText);
     title->setTopLeftPosition (x, y);
     getBackground().addAndMakeVisible (title);
@@ -113,7 +104,7 @@ void AudioEditor::addOscilloscope()
         if (auto* capture = notes->getCapture())
             traces = capture->getTraceSet (0);
 
-    auto* scope = new Oscilloscope (*this, oscilloscopeSettings, traces);
+    auto* scope = &makePart<Oscilloscope> (*this, oscilloscopeSettings, traces);
     scope->setBounds (200, 121, 100, 64);
     scope->setColours (juce::Colours::red, juce::Colour (0x1effffff));
     getBackground().addAndMakeVisible (scope);
@@ -121,11 +112,11 @@ void AudioEditor::addOscilloscope()
 
 void AudioEditor::addBridges()
 {
-    leftBridge = new ColouredRect();
+    leftBridge = &makePart<ColouredRect>();
     leftBridge->setBounds (181, 149, 11, 13);
     getBackground().addAndMakeVisible (leftBridge);
 
-    rightBridge = new ColouredRect();
+    rightBridge = &makePart<ColouredRect>();
     rightBridge->setBounds (308, 149, 11, 13);
     getBackground().addAndMakeVisible (rightBridge);
 }
@@ -163,7 +154,7 @@ void AudioEditor::addFadeControls()
 FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge)
 {
     auto& data = getEngineData();
-    auto* slider = new FadeSlider (*this, record.index, record.steps, isFadeIn, data.powerLevel, data.powerOn);
+    auto* slider = &makePart<FadeSlider> (*this, record.index, record.steps, isFadeIn, data.powerLevel, data.powerOn);
     slider->setColour (FadeSlider::trackColourId, trackColour);
     slider->setBounds (x, 144, 180, 23);
     getBackground().addAndMakeVisible (slider);
@@ -176,7 +167,7 @@ FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFa
 
 void AudioEditor::addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification)
 {
-    auto* display = new ParamDisplayRastered (*this, record, fadeTexts);
+    auto* display = &makePart<ParamDisplayRastered> (*this, record, fadeTexts);
     display->setFontClass (7);
     display->setColour (0, white);
     display->setJustification (justification);
@@ -199,7 +190,7 @@ void AudioEditor::addBandControls()
     auto& data = getEngineData();
 
     const auto headphones = EmbeddedImages::headphones();
-    auto* solo = new ButtonToggleParameter (*this, data.soloBand.index, 1, 1);
+    auto* solo = &makePart<ButtonToggleParameter> (*this, data.soloBand.index, 1, 1);
     solo->setImages (headphones.data, headphones.size, accentOn, juce::Colour (0xff565656),
                      juce::Colour (hoverBackground), juce::Colour (downBackground), juce::Colour (0xff707070));
     solo->setTopLeftPosition (229, 275);
@@ -207,7 +198,7 @@ void AudioEditor::addBandControls()
 
     addTitle ("Band", 245, 273);
 
-    bandSlider = new RangeSlider (*this, data.splitLow.index, data.splitHigh.index);
+    bandSlider = &makePart<RangeSlider> (*this, data.splitLow.index, data.splitHigh.index);
     bandSlider->setColour (RangeSlider::trackColourId, trackColour);
     bandSlider->setBounds (145, 287, 210, 23);
     getBackground().addAndMakeVisible (bandSlider);
@@ -227,7 +218,7 @@ void AudioEditor::addBandControls()
 void AudioEditor::addMenuButton()
 {
     const auto picture = EmbeddedImages::menuIcon();
-    auto* button = new Button (*this, 4);
+    auto* button = &makePart<Button> (*this, 4);
     button->setImages (picture.data, picture.size, accentOn, juce::Colour (0xffa8a8a8), juce::Colour (hoverBackground),
                        juce::Colour (downBackground), juce::Colour (0xffc9c9c9));
     button->setTopLeftPosition (468, 7);
@@ -242,7 +233,7 @@ void AudioEditor::addMenuButton()
 
 void AudioEditor::addBypassedLabel()
 {
-    bypassedLabel = new Label (2, "Bypassed while\nplayback is stopped");
+    bypassedLabel = &makePart<Label> (2, "Bypassed while\nplayback is stopped");
     bypassedLabel->setColour (juce::Label::textColourId, dimText);
     bypassedLabel->setBounds (14, 214, 130, 32);
 
@@ -255,17 +246,17 @@ void AudioEditor::addBypassedLabel()
 void AudioEditor::addHelpScreen()
 {
     const auto help = EmbeddedImages::helpScreen();
-    helpScreen = new Splash (*this, help.data, help.size);
+    helpScreen = &makePart<Splash> (*this, help.data, help.size);
     helpScreen->setTopLeftPosition (0, 0);
     addChildComponent (helpScreen);
 
     const auto productLogo = EmbeddedImages::productLogo();
-    auto* productLogoArea = new SplashClickArea (*this, productLogo.data, productLogo.size, helpScreen);
+    auto* productLogoArea = &makePart<SplashClickArea> (*this, productLogo.data, productLogo.size, helpScreen);
     productLogoArea->setTopLeftPosition (170, 15);
     getBackground().addAndMakeVisible (productLogoArea);
 
     const auto makerLogo = EmbeddedImages::makerLogo();
-    auto* cornerLogoArea = new SplashClickArea (*this, makerLogo.data, makerLogo.size, helpScreen);
+    auto* cornerLogoArea = &makePart<SplashClickArea> (*this, makerLogo.data, makerLogo.size, helpScreen);
     cornerLogoArea->setTopLeftPosition (0, 0);
     getBackground().addAndMakeVisible (cornerLogoArea);
 }

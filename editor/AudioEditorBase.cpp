@@ -12,9 +12,9 @@ AudioEditorBase::AudioEditorBase (AudioProcessorBase& p)
       engineData (p.getEngineContext().data())
 {
     const auto picture = EmbeddedImages::background();
-    background = new ImagePanel (*this, picture.data, picture.size, true);
+    background = std::make_unique<ImagePanel> (*this, picture.data, picture.size, true);
     background->setVisible (true);
-    addChildComponent (background);
+    addChildComponent (*background);
     setSize (background->getWidth(), background->getHeight());
     setResizable (false, false);
 
@@ -25,7 +25,6 @@ AudioEditorBase::AudioEditorBase (AudioProcessorBase& p)
 AudioEditorBase::~AudioEditorBase()
 {
     detachFromProcessor();
-    deleteAllChildren();
 }
 
 void AudioEditorBase::detachFromProcessor()

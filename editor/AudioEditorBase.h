@@ -7,6 +7,7 @@
 #include "processor/ParameterValueTarget.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
+#include <memory>
 
 class AudioProcessorBase;
 class ImagePanel;
@@ -92,16 +93,32 @@ protected:
     */
     void detachFromProcessor();
 
+    /** Makes a part of the editor (a control, a label) that lives as long as the editor. Parts
+        go in the reverse order of their making, while the registries they leave still exist.
+    */
+    template <typename PartType, typename... Args>
+    PartType& makePart (Args&&... args)
+    {
+        auto part = std::make_unique<PartType> (std::forward<Args> (args)...);
+        auto& made = *part;
+        parts.add (std::move (part));
+        return made;
+    }
+
 private:
     AudioProcessorBase& processorBase;
     EngineData& engineData;
-    ImagePanel* background = nullptr;
     std::map<int, ParameterValue> defaultValues;
     std::array<AtomicParameterValue, numParameters> valueCache;
     LockFreeRing<int, changeRingSlots - 1> changeRing;
     ParameterListenerTable listenersByParameter;
     Layout layout;
     bool detached = false;
+
+    // Declared last so that they go first, before the registries and the look they use; they
+    // go after a derived editor's own members, so no part may use those while it goes.
+    std::unique_ptr<ImagePanel> background;
+    juce::OwnedArray<juce::Component> parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEditorBase)
 };

@@ -14,7 +14,7 @@ std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const ParameterReco
     auto& panel = getBackground();
     const auto editorWidth = getWidth();
 
-    auto* titleLabel = new Label (1, title);
+    auto* titleLabel = &makePart<Label> (1, title);
     titleLabel->setColour (juce::Label::textColourId, look.titleColour);
     titleLabel->setTopLeftPosition ((editorWidth - titleLabel->getWidth()) / 2 + 1, rowY);
     panel.addAndMakeVisible (titleLabel);
@@ -51,7 +51,7 @@ ButtonToggleParameter& AudioEditorHelpers::addToggleButton (juce::Component& par
                                                             int imageSize, int parameterIndex, juce::Colour onColour,
                                                             int stepValue)
 {
-    auto* button = new ButtonToggleParameter (*this, parameterIndex, 6, stepValue);
+    auto* button = &makePart<ButtonToggleParameter> (*this, parameterIndex, 6, stepValue);
     button->setImages (imageData, imageSize, onColour, juce::Colour (0xffa8a8a8), juce::Colour (hoverBackground),
                        juce::Colour (downBackground), juce::Colour (0xffc9c9c9));
     button->setTopLeftPosition (x, y);
@@ -62,7 +62,7 @@ ButtonToggleParameter& AudioEditorHelpers::addToggleButton (juce::Component& par
 KnobFlat& AudioEditorHelpers::addKnob (int parameterIndex, int x, const juce::String& name,
                                        std::function<juce::String (float)> valueText, bool isBipolar)
 {
-    auto* knob = new KnobFlat (*this, parameterIndex, std::move (valueText), isBipolar);
+    auto* knob = &makePart<KnobFlat> (*this, parameterIndex, std::move (valueText), isBipolar);
     knob->getNameLabel().setText (name, juce::dontSendNotification);
 
     knob->setColour (KnobFlat::ringColourId, juce::Colour (0xff484848));
@@ -81,7 +81,7 @@ KnobFlat& AudioEditorHelpers::addKnob (int parameterIndex, int x, const juce::St
 ParamDisplay& AudioEditorHelpers::addValueDisplay (const ParameterRecord& record, juce::Component& parent, int x,
                                                    ParamDisplay::ValueText valueText)
 {
-    auto* display = new ParamDisplay (*this, record.index, std::move (valueText));
+    auto* display = &makePart<ParamDisplay> (*this, record.index, std::move (valueText));
     display->setFont (makeFontWithHeight (11.4f));
     display->setJustification (juce::Justification::bottomLeft);
     display->setBounds (x, 306, 50, 16);
