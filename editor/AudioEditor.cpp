@@ -11,9 +11,7 @@
 #include "controls/SplashClickArea.h"
 #include "controls/ValueFormatters.h"
 #include "engine/EngineData.h"
-#include "processor/AudioProcessor.h"
 #include "processor/AudioProcessorNotesBase.h"
-#include "processor/EditorFactory.h"
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
@@ -386,12 +384,4 @@ void AudioEditor::ColourUpdator::recolour()
     }
 
     lastLevel = level;
-}
-
-//==============================================================================
-juce::AudioProcessorEditor* createEditorFor (AudioProcessor& processor)
-{
-    auto* editor = new AudioEditor (processor);
-    processor.sendAllValuesToEditor (*editor);
-    return editor;
 }

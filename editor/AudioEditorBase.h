@@ -4,7 +4,6 @@
 #include "editor/Layout.h"
 #include "editor/ParameterListener.h"
 #include "messaging/LockFreeRing.h"
-#include "processor/ParameterValueTarget.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 #include <memory>
@@ -24,7 +23,6 @@ struct EngineData;
 class AudioEditorBase : public juce::AudioProcessorEditor,
                         public juce::DragAndDropContainer,
                         public ControlEditor,
-                        public ParameterValueTarget,
                         public juce::Timer
 {
 public:
@@ -45,10 +43,10 @@ public:
     // The processor's side.
 
     /** Any thread that applies a value: mirror it and queue its index for the listeners. */
-    void receiveParameterValue (const ParameterValue& value) noexcept override;
+    void receiveParameterValue (const ParameterValue& value) noexcept;
 
     /** Message thread: mirror a value and tell its listeners at once (a new editor's values). */
-    void setValueAndNotify (const ParameterValue& value) override;
+    void setValueAndNotify (const ParameterValue& value);
 
     ParameterValue getCachedValue (int index) const noexcept   { return valueCache[(size_t) index].load(); }
 

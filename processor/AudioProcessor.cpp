@@ -1,6 +1,6 @@
 #include "processor/AudioProcessor.h"
+#include "editor/AudioEditor.h"
 #include "engine/OscilloscopeProcessor.h"
-#include "processor/EditorFactory.h"
 #include "processor/ProductInfo.h"
 
 AudioProcessor::AudioProcessor()
@@ -69,7 +69,9 @@ bool AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* AudioProcessor::createEditor()
 {
-    return createEditorFor (*this);
+    auto* editor = new AudioEditor (*this);
+    sendAllValuesToEditor (*editor);
+    return editor;
 }
 
 void AudioProcessor::handleEvent (const Event& e)

@@ -1,4 +1,5 @@
 #include "processor/AudioProcessorBase.h"
+#include "editor/AudioEditorBase.h"
 #include "processor/HostParameter.h"
 #include "processor/ProductInfo.h"
 #include <cmath>
@@ -267,7 +268,7 @@ void AudioProcessorBase::applyParameter (int index, float v)
         p = ParameterValue::forValue (index, v);
     }
 
-    editorTargets.use ([&p] (ParameterValueTarget& editor) { editor.receiveParameterValue (p); });
+    editorTargets.use ([&p] (AudioEditorBase& editor) { editor.receiveParameterValue (p); });
 }
 
 ParameterValue AudioProcessorBase::makeValue (int index) const
@@ -280,7 +281,7 @@ ParameterValue AudioProcessorBase::makeValue (int index) const
     return ParameterValue::forValue (index, r.value.load (std::memory_order_relaxed));
 }
 
-void AudioProcessorBase::sendAllValuesToEditor (ParameterValueTarget& editor)
+void AudioProcessorBase::sendAllValuesToEditor (AudioEditorBase& editor)
 {
     for (int i = 0; i < registrationCount; ++i)
         if (record (i).reserved == 0)

@@ -6,12 +6,13 @@
 #include "messaging/GuardedPointer.h"
 #include "messaging/LockFreeRing.h"
 #include "processor/ParameterRecord.h"
-#include "processor/ParameterValueTarget.h"
 #include "processor/StateRecord.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <memory>
 #include <vector>
+
+class AudioEditorBase;
 
 /** A change waiting in the parameter queue for the audio thread. */
 struct ParameterMessage
@@ -107,11 +108,11 @@ public:
     /** The editor whose mirror receives applied values (message thread). Detaching waits until
         no thread is still writing into it.
     */
-    void attachEditor (ParameterValueTarget& editor) noexcept { editorTargets.set (&editor); }
+    void attachEditor (AudioEditorBase& editor) noexcept    { editorTargets.set (&editor); }
     void detachEditor() noexcept                            { editorTargets.clearAndWait(); }
 
     /** Hands every current value to a new editor's mirror and listeners (message thread). */
-    void sendAllValuesToEditor (ParameterValueTarget& editor);
+    void sendAllValuesToEditor (AudioEditorBase& editor);
 
     bool isInitialised() const noexcept                     { return initialised.load(); }
 
@@ -170,7 +171,7 @@ private:
     // from the message thread, when the client is listening.
     std::atomic<bool> lv2HostNeedsValues { false };
 
-    GuardedPointer<ParameterValueTarget> editorTargets;
+    GuardedPointer<AudioEditorBase> editorTargets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)
 };
