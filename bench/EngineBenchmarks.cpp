@@ -1,5 +1,5 @@
-#include "EngineOracle.h"
-#include "EngineTestSupport.h"
+#include "core/EngineOracle.h"
+#include "core/EngineTestSupport.h"
 #include "engine/RingReader.h"
 #include <benchmark/benchmark.h>
 #include <chrono>

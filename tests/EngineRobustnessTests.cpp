@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "core/EngineTestSupport.h"
 #include "processor/AudioProcessor.h"
 #include <atomic>
 #include <cstdlib>
