@@ -11,7 +11,8 @@
 #include "controls/SplashClickArea.h"
 #include "controls/ValueFormatters.h"
 #include "engine/EngineData.h"
-#include "processor/AudioProcessorNotesBase.h"
+#include "processor/AudioProcessor.h"
+#include "processor/EditorFactory.h"
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
@@ -46,7 +47,14 @@ namespace
     };
 }
 
-AudioEditor::AudioEditor (AudioProcessorBase& p)
+juce::AudioProcessorEditor* createEditorFor (AudioProcessor& processor)
+{
+    auto* editor = new AudioEditor (processor);
+    processor.sendAllValuesToEditor (*editor);
+    return editor;
+}
+
+AudioEditor::AudioEditor (AudioProcessor& p)
     : AudioEditorHelpers (p),
       ParameterListenerOwner (getListenerTable())
 {
@@ -56,7 +64,7 @@ AudioEditor::AudioEditor (AudioProcessorBase& p)
     popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
 
     // Built in stacking order: each control lies over the ones added before it.
-    addOscilloscope();
+    addOscilloscope (p);
     addBridges();
     addPowerButton();
     addChoiceRow (getEngineData().loopLength, "Loop", loopTexts, 54);
@@ -94,13 +102,10 @@ Label& AudioEditor::addTitle (const juce::String& text, int x, int y)
     return *title;
 }
 
-void AudioEditor::addOscilloscope()
+void AudioEditor::addOscilloscope (const AudioProcessor& owner)
 {
-    ScopeTraceSet* traces = nullptr;
-
-    if (auto* notes = dynamic_cast<AudioProcessorNotesBase*> (&getProcessorBase()))
-        if (auto* capture = notes->getCapture())
-            traces = capture->getTraceSet (0);
+    auto* capture = owner.getCapture();
+    auto* traces = capture != nullptr ? capture->getTraceSet (0) : nullptr;
 
     auto* scope = &makePart<Oscilloscope> (*this, oscilloscopeSettings, traces);
     scope->setBounds (200, 121, 100, 64);

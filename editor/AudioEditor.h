@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class AudioProcessor;
 class ColouredRect;
 class FadeSlider;
 class KnobFlat;
@@ -23,7 +24,7 @@ class AudioEditor : public AudioEditorHelpers,
                     public ParameterListenerOwner
 {
 public:
-    explicit AudioEditor (AudioProcessorBase& processor);
+    explicit AudioEditor (AudioProcessor& processor);
     ~AudioEditor() override;
 
     void handleEvent (const Event& e) override;
@@ -102,7 +103,7 @@ private:
     };
 
     Label& addTitle (const juce::String& text, int x, int y);
-    void addOscilloscope();
+    void addOscilloscope (const AudioProcessor& owner);
     void addBridges();
     void addPowerButton();
     void addChoiceRow (const ParameterRecord& record, const juce::String& title, const juce::StringArray& texts, int rowY);

@@ -19,7 +19,7 @@ AudioEditorBase::AudioEditorBase (AudioProcessorBase& p)
     setResizable (false, false);
 
     // From here on the processor may write into the mirror from the audio thread.
-    p.attachEditor (*this);
+    p.attachMirror (mirror);
 }
 
 AudioEditorBase::~AudioEditorBase()
@@ -36,7 +36,7 @@ void AudioEditorBase::detachFromProcessor()
     stopTimer();
 
     // After these two calls no thread of the processor touches this editor any more.
-    processorBase.detachEditor();
+    processorBase.detachMirror();
     unlinkDispatchers();
 }
 
@@ -58,15 +58,9 @@ void AudioEditorBase::timerCallback()
 }
 
 //==============================================================================
-void AudioEditorBase::receiveParameterValue (const ParameterValue& value) noexcept
-{
-    valueCache[(size_t) value.index].store (value);
-    changeRing.push (value.index);   // when full, the mirror still holds the value
-}
-
 void AudioEditorBase::setValueAndNotify (const ParameterValue& value)
 {
-    valueCache[(size_t) value.index].store (value);
+    mirror.store (value);
     notifyListeners (value);
 }
 
@@ -74,7 +68,7 @@ void AudioEditorBase::deliverParameterChanges()
 {
     int index = 0;
 
-    while (changeRing.pop (index))
+    while (mirror.popChangedIndex (index))
         notifyListeners (getCachedValue (index));
 }
 
@@ -113,7 +107,7 @@ void AudioEditorBase::applyValue (const ParameterValue& value)
     if (! juce::isPositiveAndBelow (value.index, numParameters))
         return;
 
-    valueCache[(size_t) value.index].store (value);
+    mirror.store (value);
     notifyListeners (value);
     processorBase.setParameterFromEditor (value.index, normalisedValue (value), true);
 }

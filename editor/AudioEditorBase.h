@@ -3,7 +3,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/Layout.h"
 #include "editor/ParameterListener.h"
-#include "messaging/LockFreeRing.h"
+#include "processor/EditorValueMirror.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 #include <memory>
@@ -14,9 +14,9 @@ struct EngineData;
 
 /** The part of every editor that the processor and the controls talk to.
 
-    It keeps a mirror of the latest value of every parameter slot (valueCache), receives the
-    indices of values that the processor has just applied through changeRing, and hands them to
-    the listeners of each slot on its 50 ms timer, which also drives the timer slaves. Controls
+    It owns the mirror into which the processor writes the latest applied value of every
+    parameter slot and the indices of the values that changed, and hands those changes to the
+    listeners of each slot on its 50 ms timer, which also drives the timer slaves. Controls
     write values through it: the value goes into the mirror, to the slot's listeners at once and
     to the processor, framed by the control's change gesture.
 */
@@ -27,7 +27,7 @@ class AudioEditorBase : public juce::AudioProcessorEditor,
 {
 public:
     static constexpr int numParameters = 48;
-    static constexpr int changeRingSlots = 1049;   // at most 1048 indices wait
+    static constexpr int changeRingSlots = EditorValueMirror::changeRingSlots;
     static constexpr int timerPeriodMs = 50;
 
     explicit AudioEditorBase (AudioProcessorBase& processor);
@@ -42,13 +42,10 @@ public:
     //==============================================================================
     // The processor's side.
 
-    /** Any thread that applies a value: mirror it and queue its index for the listeners. */
-    void receiveParameterValue (const ParameterValue& value) noexcept;
-
     /** Message thread: mirror a value and tell its listeners at once (a new editor's values). */
     void setValueAndNotify (const ParameterValue& value);
 
-    ParameterValue getCachedValue (int index) const noexcept   { return valueCache[(size_t) index].load(); }
+    ParameterValue getCachedValue (int index) const noexcept   { return mirror.read (index); }
 
     /** Hands every queued change to the listeners of its parameter. */
     void deliverParameterChanges();
@@ -104,11 +101,12 @@ protected:
     }
 
 private:
+    // First of the members, so it exists before the processor can be given it and goes after the
+    // processor has let go of it.
+    EditorValueMirror mirror;
     AudioProcessorBase& processorBase;
     EngineData& engineData;
     std::map<int, ParameterValue> defaultValues;
-    std::array<AtomicParameterValue, numParameters> valueCache;
-    LockFreeRing<int, changeRingSlots - 1> changeRing;
     ParameterListenerTable listenersByParameter;
     Layout layout;
     bool detached = false;

@@ -1,6 +1,6 @@
 #include "processor/AudioProcessor.h"
-#include "editor/AudioEditor.h"
 #include "engine/OscilloscopeProcessor.h"
+#include "processor/EditorFactory.h"
 #include "processor/ProductInfo.h"
 
 AudioProcessor::AudioProcessor()
@@ -69,9 +69,7 @@ bool AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* AudioProcessor::createEditor()
 {
-    auto* editor = new AudioEditor (*this);
-    sendAllValuesToEditor (*editor);
-    return editor;
+    return createEditorFor (*this);
 }
 
 void AudioProcessor::handleEvent (const Event& e)

@@ -1,5 +1,4 @@
 #include "processor/AudioProcessorBase.h"
-#include "editor/AudioEditorBase.h"
 #include "processor/HostParameter.h"
 #include "processor/ProductInfo.h"
 #include <cmath>
@@ -268,10 +267,10 @@ void AudioProcessorBase::applyParameter (int index, float v)
         p = ParameterValue::forValue (index, v);
     }
 
-    editorTargets.use ([&p] (AudioEditorBase& editor) { editor.receiveParameterValue (p); });
+    editorMirror.use ([&p] (EditorValueMirror& mirror) { mirror.receive (p); });
 }
 
-ParameterValue AudioProcessorBase::makeValue (int index) const
+ParameterValue AudioProcessorBase::currentValue (int index) const
 {
     const auto& r = record (index);
 
@@ -279,13 +278,6 @@ ParameterValue AudioProcessorBase::makeValue (int index) const
         return ParameterValue::forChoice (index, r.choice());
 
     return ParameterValue::forValue (index, r.value.load (std::memory_order_relaxed));
-}
-
-void AudioProcessorBase::sendAllValuesToEditor (AudioEditorBase& editor)
-{
-    for (int i = 0; i < registrationCount; ++i)
-        if (record (i).reserved == 0)
-            editor.setValueAndNotify (makeValue (i));
 }
 
 //==============================================================================

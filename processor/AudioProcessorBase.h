@@ -5,14 +5,13 @@
 #include "messaging/EventHandler.h"
 #include "messaging/GuardedPointer.h"
 #include "messaging/LockFreeRing.h"
+#include "processor/EditorValueMirror.h"
 #include "processor/ParameterRecord.h"
 #include "processor/StateRecord.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <memory>
 #include <vector>
-
-class AudioEditorBase;
 
 /** A change waiting in the parameter queue for the audio thread. */
 struct ParameterMessage
@@ -105,14 +104,25 @@ public:
     const EngineContext& getEngineContext() const noexcept  { return engineContext; }
     EventDispatcherAudio& getEventDispatcher() noexcept      { return eventDispatcher; }
 
-    /** The editor whose mirror receives applied values (message thread). Detaching waits until
-        no thread is still writing into it.
+    /** The open editor's mirror, which receives applied values (message thread). Detaching waits
+        until no thread is still writing into it.
     */
-    void attachEditor (AudioEditorBase& editor) noexcept    { editorTargets.set (&editor); }
-    void detachEditor() noexcept                            { editorTargets.clearAndWait(); }
+    void attachMirror (EditorValueMirror& mirror) noexcept  { editorMirror.set (&mirror); }
+    void detachMirror() noexcept                            { editorMirror.clearAndWait(); }
 
-    /** Hands every current value to a new editor's mirror and listeners (message thread). */
-    void sendAllValuesToEditor (AudioEditorBase& editor);
+    /** Hands every current value of a real slot to a new editor's mirror and listeners (message
+        thread). A template, so that the processor needs nothing of the editor but this one call.
+    */
+    template <typename Editor>
+    void sendAllValuesToEditor (Editor& editor)
+    {
+        for (int i = 0; i < registrationCount; ++i)
+            if (record (i).reserved == 0)
+                editor.setValueAndNotify (currentValue (i));
+    }
+
+    /** The value that slot's record holds now, as the editor shows it. */
+    ParameterValue currentValue (int index) const;
 
     bool isInitialised() const noexcept                     { return initialised.load(); }
 
@@ -140,7 +150,6 @@ private:
     void queueEditorValue (int index, float value) noexcept;
     void announceValuesToLv2Host();
     void restoredProgramChanged();
-    ParameterValue makeValue (int index) const;
     juce::AudioProcessorParameter* hostParameter (int index) const;
 
     std::array<ParameterRecord*, numParameters> parameterTable {};
@@ -171,7 +180,7 @@ private:
     // from the message thread, when the client is listening.
     std::atomic<bool> lv2HostNeedsValues { false };
 
-    GuardedPointer<AudioEditorBase> editorTargets;
+    GuardedPointer<EditorValueMirror> editorMirror;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)
 };
