@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build and the tests need. Safe to run again:
-# when everything is already there it prints nothing and changes nothing.
+# Installs the Debian packages that the build needs, and with --tests also those that only the
+# tests use (a display, real pointer input, Ardour). Safe to run again: when everything is already
+# there it prints nothing and changes nothing.
 set -euo pipefail
 
 packages=(
@@ -13,9 +14,13 @@ packages=(
     libgl-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-dejavu-core            # DejaVu Sans: embedded for systems without Verdana, and drawn into the pictures
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
-    ardour sox python3-minimal   # headless Ardour renders the plug-ins in a real host (tests/hosts)
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
+        ardour sox python3-minimal       # headless Ardour renders the plug-ins in a real host (tests/hosts)
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

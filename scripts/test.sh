@@ -1,44 +1,84 @@
 #!/usr/bin/env bash
-# Builds the plug-in and runs every test: the threading tests under ThreadSanitizer, the
-# saved-state tests under AddressSanitizer, then the whole suite (unit and hosting tests, and the
-# third-party validators and Ardour where ../shared/tools has them) with ctest.
+# Builds the plug-in and runs every test, one step at a time, each with its result and time:
+#   1. the core's tests (engine, messaging, parameter model, saved records) under ThreadSanitizer,
+#   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (both trees build the core
+#      and its tests only, with no GUI),
+#   3. the plug-ins and every test executable (release build),
+#   4. the Windows VST 2.4 DLL, cross-built and checked under Wine against the Linux build,
+#   5. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
+#      and Ardour where ../shared/tools has them (labels core, plugin, hosting, display,
+#      validators, ardour).
+# Compiler and test output go to logs in the build trees; a failure prints the end of its log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 # The hosting tests load real plug-in binaries; some of JUCE's plug-in code wants a display.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
-# Opening two hundred whole editors against a busy audio thread takes many minutes under the
-# sanitizer; the race it hunts is covered there by Editor.TheProcessorStopsWriting*, and the plain
-# build below runs all two hundred.
-echo "== ThreadSanitizer: threading tests"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_THREAD=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target LentamoTests
+started=$SECONDS
+
+# Runs one step with its output in a log; prints the step's result and time, or the log's end.
+step()
+{
+    local title=$1 log=$2
+    shift 2
+    local start=$SECONDS
+    mkdir -p "$(dirname "$log")"
+    printf '== %s ... ' "$title"
+    if "$@" > "$log" 2>&1; then
+        printf 'ok (%d s)\n' $((SECONDS - start))
+    else
+        printf 'FAILED (%d s)\n' $((SECONDS - start))
+        tail -n 60 "$log"
+        echo "The whole log is $log." >&2
+        exit 1
+    fi
+}
+
+# Configures a tree and builds the given targets.
+build_tree()
+{
+    local tree=$1
+    shift
+    local options=()
+    while [ $# -gt 0 ] && [ "$1" != "--target" ]; do options+=("$1"); shift; done
+    cmake -S . -B "$tree" "${options[@]}" && cmake --build "$tree" -j "$jobs" "$@"
+}
+
+# A test step's summary: ctest's count of passed tests and its time per label.
+summarise()
+{
+    grep -E "tests passed|^ *(core|plugin|hosting|display|validators|ardour) +=" "$1" | sed 's/^/   /' || true
+}
+
+# The sanitizer trees: ctest picks the core's tests by their label.
+sanitized()
+{
+    local tree=$1
+    shift
+    step "$1: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$2=ON" --target LentamoCoreTests
+    step "$1: core tests" "$tree/test.log" ctest --test-dir "$tree" -L core -j "$jobs" --output-on-failure
+    summarise "$tree/test.log"
+}
+
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    build-tsan/tests/LentamoTests --gtest_brief=1 \
-    --gtest_filter='Stress*:ParameterModel*:*Dispatcher*:Editor.TheProcessorStopsWriting*:-Stress.ClosingTheEditor*'
-
-echo "== AddressSanitizer: saved state, events and the editor's registries"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLENTAMO_SANITIZE_ADDRESS=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target LentamoTests
+    sanitized build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    build-asan/tests/LentamoTests --gtest_filter='SavedState*:*Dispatcher*:BlockFrame*:Editor*:Drag*' --gtest_brief=1
+    sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS
 
-echo "== Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine against the Linux build"
-bash scripts/windows.sh
+step "Release: plug-ins, tools and tests" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release
+step "Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
 
-echo "== All tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs"
-cd build
-status=0
-ctest --output-on-failure -j "$jobs" || status=$?
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
-grep -h "^SKIPPED: " Testing/Temporary/LastTest.log || true
+status=0
+step "All tests (ctest)" build/test.log ctest --test-dir build -j "$jobs" --output-on-failure || status=$?
+summarise build/test.log
+grep -h "^SKIPPED: " build/Testing/Temporary/LastTest.log | sed 's/^/   /' || true
+printf '== Done in %d min %d s\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
 exit $status
