@@ -11,8 +11,6 @@ AudioProcessorBase::AudioProcessorBase()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       EventHandler (&eventDispatcher)
 {
-    reservedRecords.reserve (numParameters);
-
     // The live record starts as the converted default preset.
     const auto& preset = StateRecord::defaultPreset();
     liveState.restoreState (preset.data(), preset.size());
@@ -31,7 +29,7 @@ AudioProcessorBase::~AudioProcessorBase()
 //==============================================================================
 const juce::String AudioProcessorBase::getParameterName (int index)
 {
-    if (! juce::isPositiveAndBelow (index, registrationCount))
+    if (! juce::isPositiveAndBelow (index, getNumRegisteredParameters()))
         return {};
 
     return juce::String (record (index).name);
@@ -39,10 +37,7 @@ const juce::String AudioProcessorBase::getParameterName (int index)
 
 float AudioProcessorBase::getParameter (int index)
 {
-    if (! juce::isPositiveAndBelow (index, numParameters))
-        return 0.0f;
-
-    return parameterValues[(size_t) index].load (std::memory_order_relaxed);
+    return parameterModel.getValue (index);
 }
 
 const juce::String AudioProcessorBase::getParameterText (int index)
@@ -63,96 +58,32 @@ juce::String AudioProcessorBase::formatValue (float value)
 
 void AudioProcessorBase::setParameter (int index, float newValue)
 {
-    if (! juce::isPositiveAndBelow (index, numParameters))
-        return;
-
-    const auto v = clampValue (newValue);
-    auto& current = parameterValues[(size_t) index];
-
-    if (! isNonRealtime() && initialised.load() && ! parameterQueue.isFull())
-    {
-        if (v == current.load (std::memory_order_relaxed))
-            return;
-
-        current.store (v, std::memory_order_relaxed);
-        appendMessage (index, ParameterMessage::hostValue, 0.0f);
-        return;
-    }
-
-    // Offline rendering, construction, or a full queue: apply on the calling thread.
-    if (v == current.load (std::memory_order_relaxed) && initialised.load())
-        return;
-
-    current.store (v, std::memory_order_relaxed);
-    applyParameter (index, v);
+    // Offline, as in a bounce, the value applies at once on the calling thread.
+    parameterModel.setHostValue (index, newValue, isNonRealtime());
 }
 
 //==============================================================================
 void AudioProcessorBase::registerParameter (ParameterRecord& r, const juce::String& name, bool reserved)
 {
-    if (registrationCount >= numParameters)
-    {
-        jassertfalse;   // the table has exactly 48 slots
-        return;
-    }
+    const auto index = parameterModel.registerRecord (r, name.toStdString(), reserved);
 
-    r.name = name.toStdString();
-    r.reserved = reserved ? 1 : 0;
-    r.index = registrationCount;
-    parameterTable[(size_t) registrationCount] = &r;
-    addParameter (new HostParameter (*this, registrationCount,
-                                     HostParameter::idFor (registrationCount, name, reserved), name));
-    ++registrationCount;
+    if (index >= 0)
+        addParameter (new HostParameter (*this, index, HostParameter::idFor (index, name, reserved), name));
 }
 
 void AudioProcessorBase::addReservedParameters (int count)
 {
-    for (int i = 0; i < count && registrationCount < numParameters; ++i)
-    {
-        reservedRecords.push_back (std::make_unique<ParameterRecord>());
-        auto& r = *reservedRecords.back();
-        r.value = 0.0f;
-        registerParameter (r, "X (Reserved)", true);
-    }
+    for (int i = 0; i < count && getNumRegisteredParameters() < numParameters; ++i)
+        registerParameter (parameterModel.makeReservedRecord(), "X (Reserved)", true);
 }
 
 //==============================================================================
-void AudioProcessorBase::appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept
-{
-    const auto bit = (uint64_t) 1 << index;
-
-    if (kind == ParameterMessage::hostValue)
-    {
-        // The value itself waits in parameterValues; only the slot has to be remembered.
-        if (! parameterQueue.push ({ index, kind, 0.0f }))
-            unqueuedHostSlots.fetch_or (bit, std::memory_order_release);
-
-        return;
-    }
-
-    // Once an editor change of a slot waits outside the queue, later ones of that slot join it,
-    // so the value the next drain applies last is always the newest.
-    if ((unqueuedEditorSlots.load (std::memory_order_acquire) & bit) == 0
-         && parameterQueue.push ({ index, kind, value }))
-        return;
-
-    unqueuedEditorValues[(size_t) index].store (value, std::memory_order_relaxed);
-    unqueuedEditorSlots.fetch_or (bit, std::memory_order_release);
-}
-
-void AudioProcessorBase::queueEditorValue (int index, float value) noexcept
-{
-    parameterValues[(size_t) index].store (value, std::memory_order_relaxed);
-    appendMessage (index, ParameterMessage::editorValue, value);
-}
-
 void AudioProcessorBase::setParameterFromEditor (int index, float value, bool notifyHost)
 {
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    holdUntil[(size_t) index].store (currentMilliseconds() + holdTimeMs, std::memory_order_relaxed);
-    queueEditorValue (index, value);
+    parameterModel.setEditorValue (index, value);
 
     if (notifyHost)
     {
@@ -170,114 +101,6 @@ void AudioProcessorBase::setParameterFromEditor (int index, float value, bool no
                 parameter->endChangeGesture();
         }
     }
-}
-
-void AudioProcessorBase::drainParameterQueue()
-{
-    if (parameterQueue.isEmpty()
-         && unqueuedHostSlots.load (std::memory_order_relaxed) == 0
-         && unqueuedEditorSlots.load (std::memory_order_relaxed) == 0)
-        return;
-
-    const auto now = currentMilliseconds();
-    uint64_t deferred = 0;
-    ParameterMessage message;
-
-    while (parameterQueue.pop (message))
-    {
-        const auto i = message.index;
-        if (! juce::isPositiveAndBelow (i, numParameters))
-            continue;
-
-        if (message.kind == ParameterMessage::hostValue)
-            applyHostValueOrDefer (i, now, deferred);
-        else
-            applyEditorValue (i, message.value, deferred);
-    }
-
-    applyUnqueuedChanges (now, deferred);
-
-    // Held host changes wait in the queue and are looked at again by every later drain.
-    for (int i = 0; i < numParameters; ++i)
-        if ((deferred >> i) & 1)
-            appendMessage (i, ParameterMessage::hostValue, 0.0f);
-}
-
-void AudioProcessorBase::applyHostValueOrDefer (int index, uint32_t now, uint64_t& deferred)
-{
-    if (holdUntil[(size_t) index].load (std::memory_order_relaxed) < now)
-        applyParameter (index, parameterValues[(size_t) index].load (std::memory_order_relaxed));
-    else
-        deferred |= (uint64_t) 1 << index;
-}
-
-void AudioProcessorBase::applyEditorValue (int index, float value, uint64_t& deferred)
-{
-    // An editor value wins over a host value of the same slot inside the hold time.
-    deferred &= ~((uint64_t) 1 << index);
-    parameterValues[(size_t) index].store (value, std::memory_order_relaxed);
-    applyParameter (index, value);
-}
-
-void AudioProcessorBase::applyUnqueuedChanges (uint32_t now, uint64_t& deferred)
-{
-    // Taken after the queue: these changes are newer than any message of their slot in it.
-    const auto hostSlots = unqueuedHostSlots.exchange (0, std::memory_order_acquire);
-    const auto editorSlots = unqueuedEditorSlots.exchange (0, std::memory_order_acquire);
-
-    for (int i = 0; i < numParameters; ++i)
-    {
-        if ((hostSlots >> i) & 1)
-            applyHostValueOrDefer (i, now, deferred);
-
-        if ((editorSlots >> i) & 1)
-            applyEditorValue (i, unqueuedEditorValues[(size_t) i].load (std::memory_order_relaxed), deferred);
-    }
-}
-
-void AudioProcessorBase::applyParameter (int index, float v)
-{
-    if (! juce::isPositiveAndBelow (index, registrationCount))
-        return;
-
-    auto& r = record (index);
-    if (r.reserved != 0)
-        return;
-
-    ParameterValue p;
-
-    if (r.isStepped())
-    {
-        const auto k = ParameterRecord::choiceIndex (v, r.steps);
-
-        if (initialised.load() && k == r.choice())
-            return;
-
-        r.setChoice (k);
-        p = ParameterValue::forChoice (index, k);
-    }
-    else
-    {
-        if (initialised.load() && v == r.value.load (std::memory_order_relaxed))
-            return;
-
-        const auto c = clampValue (v);
-        r.value.store (c, std::memory_order_relaxed);
-        r.setCell (c);
-        p = ParameterValue::forValue (index, v);
-    }
-
-    editorMirror.use ([&p] (EditorValueMirror& mirror) { mirror.receive (p); });
-}
-
-ParameterValue AudioProcessorBase::currentValue (int index) const
-{
-    const auto& r = record (index);
-
-    if (r.isStepped())
-        return ParameterValue::forChoice (index, r.choice());
-
-    return ParameterValue::forValue (index, r.value.load (std::memory_order_relaxed));
 }
 
 //==============================================================================
@@ -313,8 +136,7 @@ uint32_t AudioProcessorBase::currentMilliseconds() const
 
 void AudioProcessorBase::finishConstruction()
 {
-    drainParameterQueue();
-    initialised.store (true);
+    parameterModel.finishInitialisation();
     lv2HostNeedsValues.store (wrapperType == wrapperType_LV2);
     startTimer (timerPeriodMs);
 }
@@ -392,9 +214,7 @@ void AudioProcessorBase::loadProgram (int index, bool notifyHost)
     if (index != getCurrentProgram())
         storeCurrentProgram();
 
-    parameterQueue.discardAll();
-    unqueuedHostSlots.store (0);
-    unqueuedEditorSlots.store (0);
+    parameterModel.discardPendingChanges();
     currentProgram.store (index, std::memory_order_release);
 
     // A program is not the user's hand on a control: it starts no hold, so the host's own
@@ -406,7 +226,7 @@ void AudioProcessorBase::loadProgram (int index, bool notifyHost)
         if (notifyHost)
             setParameterFromEditor (j, value, true);
         else
-            queueEditorValue (j, value);
+            parameterModel.setProgramValue (j, value);
     }
 }
 
