@@ -1,15 +1,11 @@
 #include "controls/FadeSlider.h"
+#include "controls/Palette.h"
 #include "editor/AudioEditorBase.h"
 #include "processor/ParameterRecord.h"
 #include <cmath>
 
 namespace
 {
-    const juce::Colour markerColour { 0x7fffffff };
-    const juce::Colour handleShadow { 0x3f000000 };
-    const juce::Colour handleRim { 0xff212121 };
-    const juce::Colour handleFace { 0xffffffff };
-
     juce::Colour colourOrBlack (const juce::Component& c, int id)
     {
         return c.isColourSpecified (id) ? c.findColour (id) : juce::Colours::black;
@@ -173,7 +169,7 @@ void FadeSlider::paintMarker (juce::Graphics& g, float hx, float level)
     const auto x = isFadeIn ? m + (hx - m) * level
                             : (w - m) - (w - m - hx) * level;
 
-    g.setColour (markerColour);
+    g.setColour (Palette::fadeMarker);
     g.fillRect (juce::Rectangle<float> (std::trunc (x), 5.0f, 1.0f, (float) getHeight() - 10.0f));
 }
 
@@ -187,7 +183,7 @@ void FadeSlider::drawHandle (juce::Graphics& g, float x, int height, bool large)
         g.fillRoundedRectangle (x - q, 6.0f - q, 2.0f * q, 2.0f * q + (float) height - 12.0f, 2.0f);
     };
 
-    bar (r, handleShadow);
-    bar (r - 1.1f, handleRim);
-    bar (r - 3.0f, handleFace);
+    bar (r, Palette::handleShadow);
+    bar (r - 1.1f, Palette::handleRim);
+    bar (r - 3.0f, Palette::handleFace);
 }
