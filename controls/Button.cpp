@@ -2,13 +2,14 @@
 
 namespace
 {
-    int framesOfKind (int imageKind) noexcept
+    int framesOfKind (Button::ImageKind imageKind) noexcept
     {
         switch (imageKind)
         {
-            case 4:  return 3;
-            case 6:  return 4;
-            default: return 1;
+            case Button::ImageKind::pressFrames:    return 3;
+            case Button::ImageKind::toggleFrames:   return 4;
+            case Button::ImageKind::tintedMask:
+            default:                                return 1;
         }
     }
 
@@ -104,12 +105,12 @@ namespace
     };
 }
 
-Button::Button (ControlEditor& editor, int kind)
+Button::Button (ControlEditor& editor, ImageKind kind)
     : juce::DrawableButton ("Button", juce::DrawableButton::ImageRaw),
       Control (editor),
       imageKind (kind)
 {
-    setClickingTogglesState (imageKind == 1 || imageKind == 6);
+    setClickingTogglesState (imageKind == ImageKind::tintedMask || imageKind == ImageKind::toggleFrames);
     setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 }
@@ -145,18 +146,18 @@ void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Col
         return strip.getClippedImage ({ 0, i * frameHeight, strip.getWidth(), frameHeight });
     };
 
-    if (imageKind == 4)
+    if (imageKind == ImageKind::pressFrames)
     {
         const auto normal = drawableOf (frame (0)), over = drawableOf (frame (1)), down = drawableOf (frame (2));
         juce::DrawableButton::setImages (normal.get(), over.get(), down.get());
     }
-    else if (imageKind == 6)
+    else if (imageKind == ImageKind::toggleFrames)
     {
         const auto normal = drawableOf (frame (0)), over = drawableOf (frame (1));
         const auto on = drawableOf (frame (2)), overOn = drawableOf (frame (3));
         juce::DrawableButton::setImages (normal.get(), over.get(), nullptr, nullptr, on.get(), overOn.get());
     }
-    else if (imageKind == 1)
+    else if (imageKind == ImageKind::tintedMask)
     {
         const auto mask = frame (0);
 
@@ -184,7 +185,7 @@ void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Col
 void Button::setText (const juce::String& caption, juce::Colour onColour)
 {
     labelColour = onColour;
-    label = std::make_unique<Label> (2, caption);
+    label = std::make_unique<Label> (FontClass::caption, caption);
     label->setBounds (4, 1, label->textWidth(), 13);
     label->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*label);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Label.h"
+#include "controls/Palette.h"
 #include "editor/Control.h"
 #include <functional>
 #include <memory>
@@ -9,12 +10,6 @@
 /** Every clickable button of the editor: its look comes from one picture strip cut into frames,
     it may carry a caption whose colour follows the button's state, and it runs lists of actions
     when clicked (one list for plain clicks, one for clicks with shift).
-
-    Image kinds (frames in the strip, then which frame each state shows):
-        1: one frame, a mask tinted in the colours given to setImages (normal, over, down, and
-           the same three again in the on colour);
-        4: three frames: normal, over, down;
-        6: four frames: normal, over, on, on + over.
 */
 class Button : public juce::DrawableButton,
                public Control
@@ -22,11 +17,22 @@ class Button : public juce::DrawableButton,
 public:
     using Action = std::function<void()>;
 
-    Button (ControlEditor& editor, int imageKind);
+    /** How the picture strip is cut and which frame each state shows. The numbers are part of
+        the design and stay as they are.
+    */
+    enum class ImageKind
+    {
+        tintedMask = 1,     // one frame, a mask tinted in the colours given to setImages (normal,
+                            // over, down, and the same three again in the on colour); a toggle
+        pressFrames = 4,    // three frames: normal, over, down; a plain push button
+        toggleFrames = 6    // four frames: normal, over, on, on + over; a toggle
+    };
+
+    Button (ControlEditor& editor, ImageKind imageKind);
     ~Button() override;
 
     /** Decodes the picture strip, installs the state images of the button's kind and sizes the
-        button to one frame, keeping its position. The colours only matter for kind 1, whose mask
+        button to one frame, keeping its position. The colours only matter for a tinted mask, whose mask
         is painted in normalColour, hoverColour (over and down) or onColour (all on states) over a
         transparent, hoverBackground (over) or downBackground (down) ground. A picture that cannot
         be decoded leaves the button empty and 0 x 0.
@@ -36,7 +42,7 @@ public:
                     juce::Colour hoverBackground, juce::Colour downBackground,
                     juce::Colour hoverColour);
 
-    /** Gives the button a caption in font class 2 at (4, 1); onColour is its colour while the
+    /** Gives the button a caption in the caption font at (4, 1); onColour is its colour while the
         button is on (off, it is grey, lighter under the pointer).
     */
     void setText (const juce::String& caption, juce::Colour onColour);
@@ -53,7 +59,7 @@ public:
     void setLockedWhenOn (bool shouldLock) noexcept         { lockedWhenOn = shouldLock; }
     bool isLockedWhenOn() const noexcept                    { return lockedWhenOn; }
 
-    int getImageKind() const noexcept                       { return imageKind; }
+    ImageKind getImageKind() const noexcept                 { return imageKind; }
 
     /** Grey of an off caption; brighter (by 1.4) while the pointer is over the button. */
     static juce::Colour inactiveTextColour() noexcept;
@@ -80,12 +86,12 @@ private:
                         juce::Colour normalColour, juce::Colour hoverBackground,
                         juce::Colour downBackground, juce::Colour hoverColour);
 
-    int imageKind;
+    ImageKind imageKind;
     std::vector<Action> clickActions;
     std::vector<Action> shiftClickActions;
     bool lockedWhenOn = false;
     std::unique_ptr<Label> label;
-    juce::Colour labelColour { 0xff7fcb4b };
+    juce::Colour labelColour { Palette::accentOn };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
 };

@@ -1,7 +1,7 @@
 #include "controls/ButtonToggleParameter.h"
 #include "editor/AudioEditorBase.h"
 
-ButtonToggleParameter::ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, int kind, int step)
+ButtonToggleParameter::ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, ImageKind kind, int step)
     : Button (editor, kind),
       ParameterListener (editor.getListenerTable()),
       parameterControl (std::make_unique<ParameterControl> (editor, parameterIndex)),

@@ -15,7 +15,7 @@ class ButtonToggleParameter : public Button,
                               public ParameterListener
 {
 public:
-    ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, int kind, int stepValue);
+    ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, ImageKind kind, int stepValue);
     ~ButtonToggleParameter() override;
 
     void mouseUp (const juce::MouseEvent& e) override;

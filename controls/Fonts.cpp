@@ -25,10 +25,11 @@ namespace
 
 namespace Fonts
 {
-    float heightOf (int fontClass) noexcept
+    float heightOf (FontClass fontClass) noexcept
     {
         constexpr float heights[] = { 10.0f, 11.4f, 13.8f, 13.8f, 14.8f, 31.8f, 12.8f, 12.0f, 25.0f };
-        return juce::isPositiveAndBelow (fontClass, (int) std::size (heights)) ? heights[fontClass] : heights[0];
+        const auto number = (int) fontClass;
+        return juce::isPositiveAndBelow (number, (int) std::size (heights)) ? heights[number] : heights[0];
     }
 
     juce::String typefaceName()
@@ -60,7 +61,7 @@ juce::Font makeFontWithHeight (float height, int styleFlags)
     return juce::Font (height, styleFlags);
 }
 
-juce::Font makeFont (int fontClass, int styleFlags)
+juce::Font makeFont (FontClass fontClass, int styleFlags)
 {
     return makeFontWithHeight (Fonts::heightOf (fontClass), styleFlags);
 }

@@ -22,8 +22,8 @@ KnobFlat::KnobFlat (AudioEditorBase& e, int index, ValueText text, bool isBipola
       valueText (std::move (text)),
       bipolar (isBipolarKnob),
       dragAdapter (std::make_unique<AudioControlMouseMovableAdapter> (*this, *this)),
-      valueLabel (std::make_unique<Label> (7, juce::String())),
-      nameLabel (std::make_unique<Label> (7, juce::String()))
+      valueLabel (std::make_unique<Label> (FontClass::label, juce::String())),
+      nameLabel (std::make_unique<Label> (FontClass::label, juce::String()))
 {
     valueLabel->setJustificationType (juce::Justification::centred);
     nameLabel->setJustificationType (juce::Justification::centredBottom);

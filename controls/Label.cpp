@@ -1,7 +1,6 @@
 #include "controls/Label.h"
-#include "controls/Fonts.h"
 
-Label::Label (int fontClass, const juce::String& text)
+Label::Label (FontClass fontClass, const juce::String& text)
     : juce::Label ({}, text)
 {
     setFont (makeFont (fontClass, 0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Fonts.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Every title, caption and value text of the editor: set in a font class, aligned bottom-left,
@@ -8,7 +9,7 @@
 class Label : public juce::Label
 {
 public:
-    Label (int fontClass, const juce::String& text);
+    Label (FontClass fontClass, const juce::String& text);
 
     /** The laid-out width of the text in the label's font, plus 2 pixels. */
     int textWidth() const;

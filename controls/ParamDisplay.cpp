@@ -1,9 +1,8 @@
 #include "controls/ParamDisplay.h"
-#include "controls/Fonts.h"
 
 ParamDisplay::ParamDisplay (AudioEditorBase& e, int index, ValueText text)
     : AudioControl (e, index),
-      label (0, {}),
+      label (FontClass::smallest, {}),
       valueText (std::move (text))
 {
     label.setJustificationType (juce::Justification::centredBottom);
@@ -24,7 +23,7 @@ void ParamDisplay::setJustification (juce::Justification justification)
     label.setJustificationType (justification);
 }
 
-void ParamDisplay::setFontClass (int fontClass)
+void ParamDisplay::setFontClass (FontClass fontClass)
 {
     label.setFont (makeFont (fontClass, 0));
 }

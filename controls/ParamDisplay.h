@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Label.h"
+#include "controls/Palette.h"
 #include "editor/AudioControl.h"
 #include <functional>
 
@@ -15,7 +16,7 @@ public:
 
     void setTextColour (juce::Colour colour);
     void setJustification (juce::Justification justification);
-    void setFontClass (int fontClass);
+    void setFontClass (FontClass fontClass);
     void setFont (const juce::Font& font);
 
     void resized() override;
@@ -28,7 +29,7 @@ private:
     void show (float value);
 
     Label label;
-    juce::Colour textColour { 0xffff0000 };
+    juce::Colour textColour { Palette::unsetText };
     ValueText valueText;
     float displayedValue = 0.0f;
 

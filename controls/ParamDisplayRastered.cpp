@@ -1,5 +1,4 @@
 #include "controls/ParamDisplayRastered.h"
-#include "controls/Fonts.h"
 #include "processor/ParameterRecord.h"
 
 ParamDisplayRastered::ParamDisplayRastered (AudioEditorBase& e, const ParameterRecord& record,
@@ -7,7 +6,7 @@ ParamDisplayRastered::ParamDisplayRastered (AudioEditorBase& e, const ParameterR
     : AudioControl (e, record.index),
       parameterRecord (&record),
       valueNames (names),
-      label (0, {})
+      label (FontClass::smallest, {})
 {
     label.setJustificationType (juce::Justification::centredBottom);
     label.setInterceptsMouseClicks (false, false);
@@ -21,7 +20,7 @@ void ParamDisplayRastered::setJustification (juce::Justification justification)
     label.setJustificationType (justification);
 }
 
-void ParamDisplayRastered::setFontClass (int fontClass)
+void ParamDisplayRastered::setFontClass (FontClass fontClass)
 {
     label.setFont (makeFont (fontClass, 0));
 }

@@ -13,7 +13,7 @@ public:
     ParamDisplayRastered (AudioEditorBase& editor, const ParameterRecord& record, const juce::StringArray& valueNames);
 
     void setJustification (juce::Justification justification);
-    void setFontClass (int fontClass);
+    void setFontClass (FontClass fontClass);
 
     void resized() override;
     void parameterChanged (const ParameterValue& value) override;

@@ -6,6 +6,7 @@
 #include "controls/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
+#include "controls/Palette.h"
 #include "controls/ParamDisplayRastered.h"
 #include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-    const juce::Colour trackColour { 0x19ffffff };
-
     const juce::StringArray fadeTexts { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2",
                                         "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
 
@@ -58,26 +57,14 @@ AudioEditor::AudioEditor (AudioProcessor& p)
     : AudioEditorHelpers (p),
       ParameterListenerOwner (getListenerTable())
 {
-    auto& popupLook = getLayout();
-    popupLook.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff999999));
-    popupLook.setColour (juce::PopupMenu::textColourId, white);
-    popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentOn);
+    // The logo areas on the background open the help screen, which lies over the background.
+    addHelpScreen();
 
-    // Built in stacking order: each control lies over the ones added before it.
-    addOscilloscope (p);
-    addBridges();
-    addPowerButton();
-    addChoiceRow (getEngineData().loopLength, "Loop", loopTexts, 54);
-    addChoiceRow (getEngineData().mode, "Mode", modeTexts, 207);
-    addFadeControls();
-    addKnobs();
-    addBandControls();
-    addMenuButton();
-    addBypassedLabel();
+    for (const auto& placement : Placements::all())
+        addPart (placement, p);
 
     registerAccentControls();
     colourUpdator = std::make_unique<ColourUpdator> (*this, getEngineData().powerLevel);
-    addHelpScreen();
 
     registerParameterListeners();
 
@@ -93,73 +80,84 @@ AudioEditor::~AudioEditor()
     detachFromProcessor();
 }
 
-Label& AudioEditor::addTitle (const juce::String& text, int x, int y)
+void AudioEditor::addPart (const Placement& placement, const AudioProcessor& owner)
 {
-    auto* title = &makePart<Label> (7, text);
-    title->setColour (juce::Label::textColourId, dimText);
-    title->setTopLeftPosition (x, y);
-    getBackground().addAndMakeVisible (title);
-    return *title;
+    using Part = Placements::Part;
+
+    switch (placement.part)
+    {
+        case Part::oscilloscope:        addOscilloscope (owner, placement); break;
+        case Part::leftBridge:          leftBridge = &addBridge (placement); break;
+        case Part::rightBridge:         rightBridge = &addBridge (placement); break;
+        case Part::powerButton:
+        case Part::soloButton:          addToggleButton (placement, placement.bounds.getPosition(), 1); break;
+        case Part::loopRow:             addChoiceRow (placement, loopTexts); break;
+        case Part::modeRow:             addChoiceRow (placement, modeTexts); break;
+        case Part::fadeInTitle:
+        case Part::fadeOutTitle:
+        case Part::bandTitle:           addTitle (placement); break;
+        case Part::fadeInSlider:        fadeInSlider = &addFadeSlider (placement, true, *leftBridge); break;
+        case Part::fadeOutSlider:       fadeOutSlider = &addFadeSlider (placement, false, *rightBridge); break;
+        case Part::fadeInDisplay:
+        case Part::fadeOutDisplay:      addFadeDisplay (placement); break;
+        case Part::smoothKnob:          smoothKnob = &addKnob (placement, formatSmooth, true); break;
+        case Part::mixKnob:             mixKnob = &addKnob (placement, formatPercent, false); break;
+        case Part::bandSlider:          addBandSlider (placement); break;
+        case Part::lowDisplay:          addValueDisplay (placement, formatSplitLow); break;
+        case Part::highDisplay:         addValueDisplay (placement, formatSplitHigh); break;
+        case Part::menuButton:          addMenuButton (placement); break;
+        case Part::bypassedNote:        addBypassedLabel (placement); break;
+        case Part::productLogoArea:
+        case Part::makerLogoArea:       addLogoArea (placement); break;
+        default:                        jassertfalse; break;
+    }
 }
 
-void AudioEditor::addOscilloscope (const AudioProcessor& owner)
+void AudioEditor::addTitle (const Placement& placement)
+{
+    auto* title = &makePart<Label> (placement.font, placement.text);
+    title->setColour (juce::Label::textColourId, placement.textColour);
+
+    // A right-aligned title ends at the right of its placement, whatever the text's width.
+    const auto x = placement.justification.testFlags (juce::Justification::right)
+                       ? placement.bounds.getRight() - title->getWidth()
+                       : placement.bounds.getX();
+    title->setTopLeftPosition (x, placement.bounds.getY());
+    getBackground().addAndMakeVisible (title);
+}
+
+void AudioEditor::addOscilloscope (const AudioProcessor& owner, const Placement& placement)
 {
     auto* capture = owner.getCapture();
     auto* traces = capture != nullptr ? capture->getTraceSet (0) : nullptr;
 
     auto* scope = &makePart<Oscilloscope> (*this, oscilloscopeSettings, traces);
-    scope->setBounds (200, 121, 100, 64);
-    scope->setColours (juce::Colours::red, juce::Colour (0x1effffff));
+    scope->setBounds (placement.bounds);
+    scope->setColours (Palette::scopeInput, placement.fillColour);
     getBackground().addAndMakeVisible (scope);
 }
 
-void AudioEditor::addBridges()
+ColouredRect& AudioEditor::addBridge (const Placement& placement)
 {
-    leftBridge = &makePart<ColouredRect>();
-    leftBridge->setBounds (181, 149, 11, 13);
-    getBackground().addAndMakeVisible (leftBridge);
-
-    rightBridge = &makePart<ColouredRect>();
-    rightBridge->setBounds (308, 149, 11, 13);
-    getBackground().addAndMakeVisible (rightBridge);
+    auto* bridge = &makePart<ColouredRect>();
+    bridge->setBounds (placement.bounds);
+    getBackground().addAndMakeVisible (bridge);
+    return *bridge;
 }
 
-void AudioEditor::addPowerButton()
+void AudioEditor::addChoiceRow (const Placement& row, const juce::StringArray& texts)
 {
-    const auto picture = EmbeddedImages::powerButton();
-    addToggleButton (getBackground(), 181, 104, picture.data, picture.size, getEngineData().powerOn.index, accentOn, 1);
-}
-
-void AudioEditor::addChoiceRow (const ParameterRecord& record, const juce::String& title,
-                                const juce::StringArray& texts, int rowY)
-{
-    choiceButtons[record.index] = AudioEditorHelpers::addChoiceRow (record, title, texts, rowY,
-                                                                    { dimText, accentOn, white, nextRadioGroupId });
+    choiceButtons[recordOf (row.slot).index] = AudioEditorHelpers::addChoiceRow (row, texts, nextRadioGroupId);
     ++nextRadioGroupId;
 }
 
-void AudioEditor::addFadeControls()
+FadeSlider& AudioEditor::addFadeSlider (const Placement& placement, bool isFadeIn, ColouredRect& bridge)
 {
     auto& data = getEngineData();
-    constexpr int fadeOutX = editorWidth - 187;
-
-    addTitle ("Fade In", 14, 128);
-    fadeInSlider = &addFadeSlider (data.fadeIn, true, 7, *leftBridge);
-    addFadeDisplay (data.fadeIn, 14, juce::Justification::bottomLeft);
-
-    // Right-aligned with the slider's display, whatever the text's width.
-    auto& fadeOutTitle = addTitle ("Fade Out", 0, 128);
-    fadeOutTitle.setTopLeftPosition (fadeOutX + 173 - fadeOutTitle.getWidth(), 128);
-    fadeOutSlider = &addFadeSlider (data.fadeOut, false, fadeOutX, *rightBridge);
-    addFadeDisplay (data.fadeOut, fadeOutX + 123, juce::Justification::bottomRight);
-}
-
-FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge)
-{
-    auto& data = getEngineData();
+    const auto& record = recordOf (placement.slot);
     auto* slider = &makePart<FadeSlider> (*this, record.index, record.steps, isFadeIn, data.powerLevel, data.powerOn);
-    slider->setColour (FadeSlider::trackColourId, trackColour);
-    slider->setBounds (x, 144, 180, 23);
+    slider->setColour (FadeSlider::trackColourId, placement.fillColour);
+    slider->setBounds (placement.bounds);
     getBackground().addAndMakeVisible (slider);
     registerPresetDefault (record.index);
 
@@ -168,63 +166,32 @@ FadeSlider& AudioEditor::addFadeSlider (const ParameterRecord& record, bool isFa
     return *slider;
 }
 
-void AudioEditor::addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification)
+void AudioEditor::addFadeDisplay (const Placement& placement)
 {
-    auto* display = &makePart<ParamDisplayRastered> (*this, record, fadeTexts);
-    display->setFontClass (7);
-    display->setColour (0, white);
-    display->setJustification (justification);
-    display->setBounds (x, 163, 50, 16);
+    auto* display = &makePart<ParamDisplayRastered> (*this, recordOf (placement.slot), fadeTexts);
+    display->setFontClass (placement.font);
+    display->setColour (0, placement.textColour);
+    display->setJustification (placement.justification);
+    display->setBounds (placement.bounds);
 
     // The value is set with the slider above; a press here goes to the background.
     display->setInterceptsMouseClicks (false, false);
     getBackground().addAndMakeVisible (display);
 }
 
-void AudioEditor::addKnobs()
+void AudioEditor::addBandSlider (const Placement& placement)
 {
-    auto& data = getEngineData();
-    smoothKnob = &addKnob (data.smoothLength.index, 77, "Smooth", formatSmooth, true);
-    mixKnob = &addKnob (data.mix.index, editorWidth - 56 - 77, "Mix", formatPercent, false);
-}
-
-void AudioEditor::addBandControls()
-{
-    auto& data = getEngineData();
-
-    const auto headphones = EmbeddedImages::headphones();
-    auto* solo = &makePart<ButtonToggleParameter> (*this, data.soloBand.index, 1, 1);
-    solo->setImages (headphones.data, headphones.size, accentOn, juce::Colour (0xff565656),
-                     juce::Colour (hoverBackground), juce::Colour (downBackground), juce::Colour (0xff707070));
-    solo->setTopLeftPosition (229, 275);
-    getBackground().addAndMakeVisible (solo);
-
-    addTitle ("Band", 245, 273);
-
-    bandSlider = &makePart<RangeSlider> (*this, data.splitLow.index, data.splitHigh.index);
-    bandSlider->setColour (RangeSlider::trackColourId, trackColour);
-    bandSlider->setBounds (145, 287, 210, 23);
+    bandSlider = &makePart<RangeSlider> (*this, recordOf (placement.slot).index, recordOf (placement.secondSlot).index);
+    bandSlider->setColour (RangeSlider::trackColourId, placement.fillColour);
+    bandSlider->setBounds (placement.bounds);
     getBackground().addAndMakeVisible (bandSlider);
-
-    auto& low = addValueDisplay (data.splitLow, getBackground(), 152, formatSplitLow);
-    low.setFont (makeFontWithHeight (12.0f));
-    low.setTextColour (white);
-    low.setInterceptsMouseClicks (false, false);
-
-    auto& high = addValueDisplay (data.splitHigh, getBackground(), 298, formatSplitHigh);
-    high.setJustification (juce::Justification::bottomRight);
-    high.setFontClass (7);
-    high.setTextColour (white);
-    high.setInterceptsMouseClicks (false, false);
 }
 
-void AudioEditor::addMenuButton()
+void AudioEditor::addMenuButton (const Placement& placement)
 {
-    const auto picture = EmbeddedImages::menuIcon();
-    auto* button = &makePart<Button> (*this, 4);
-    button->setImages (picture.data, picture.size, accentOn, juce::Colour (0xffa8a8a8), juce::Colour (hoverBackground),
-                       juce::Colour (downBackground), juce::Colour (0xffc9c9c9));
-    button->setTopLeftPosition (468, 7);
+    auto* button = &makePart<Button> (*this, placement.picture.kind);
+    setPictures (*button, placement);
+    button->setTopLeftPosition (placement.bounds.getPosition());
 
     // The menu opens on the press, as menus do; shift makes no difference.
     button->setTriggeredOnMouseDown (true);
@@ -234,11 +201,11 @@ void AudioEditor::addMenuButton()
     menuButton = button;
 }
 
-void AudioEditor::addBypassedLabel()
+void AudioEditor::addBypassedLabel (const Placement& placement)
 {
-    bypassedLabel = &makePart<Label> (2, "Bypassed while\nplayback is stopped");
-    bypassedLabel->setColour (juce::Label::textColourId, dimText);
-    bypassedLabel->setBounds (14, 214, 130, 32);
+    bypassedLabel = &makePart<Label> (placement.font, placement.text);
+    bypassedLabel->setColour (juce::Label::textColourId, placement.textColour);
+    bypassedLabel->setBounds (placement.bounds);
 
     // The transport events tell only of changes, so an editor opened while stopped reads the
     // state; the block frame stores it before posting its event, and the events keep it right.
@@ -252,16 +219,14 @@ void AudioEditor::addHelpScreen()
     helpScreen = &makePart<Splash> (*this, help.data, help.size);
     helpScreen->setTopLeftPosition (0, 0);
     addChildComponent (helpScreen);
+}
 
-    const auto productLogo = EmbeddedImages::productLogo();
-    auto* productLogoArea = &makePart<SplashClickArea> (*this, productLogo.data, productLogo.size, helpScreen);
-    productLogoArea->setTopLeftPosition (170, 15);
-    getBackground().addAndMakeVisible (productLogoArea);
-
-    const auto makerLogo = EmbeddedImages::makerLogo();
-    auto* cornerLogoArea = &makePart<SplashClickArea> (*this, makerLogo.data, makerLogo.size, helpScreen);
-    cornerLogoArea->setTopLeftPosition (0, 0);
-    getBackground().addAndMakeVisible (cornerLogoArea);
+void AudioEditor::addLogoArea (const Placement& placement)
+{
+    const auto logo = placement.picture.data();
+    auto* area = &makePart<SplashClickArea> (*this, logo.data, logo.size, helpScreen);
+    area->setTopLeftPosition (placement.bounds.getPosition());
+    getBackground().addAndMakeVisible (area);
 }
 
 void AudioEditor::registerAccentControls()
@@ -376,8 +341,8 @@ void AudioEditor::ColourUpdator::recolour()
     // A level that is not a number would make no colour; it shows as the effect being off.
     const auto proportion = std::isfinite (level) ? level : 0.0f;
 
-    firstAccent = editor.accentOff.interpolatedWith (editor.accentOn, proportion);
-    secondAccent = editor.accentOff2.interpolatedWith (editor.accentOn2, proportion);
+    firstAccent = Palette::accentAt (proportion);
+    secondAccent = Palette::accentHotAt (proportion);
 
     for (auto& accent : editor.accentControls)
     {

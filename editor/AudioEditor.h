@@ -72,9 +72,6 @@ public:
         juce::Colour firstAccent, secondAccent;
     };
 
-    /** The editor's width, from which the right-hand controls are placed. */
-    static constexpr int editorWidth = 500;
-
     /** A control whose two colour ids take the first and second accent colour. */
     void addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId);
 
@@ -86,15 +83,6 @@ public:
     /** The buttons of each choice row by parameter index, in step order. */
     const std::map<int, std::vector<juce::Button*>>& getChoiceButtons() const noexcept   { return choiceButtons; }
 
-    const juce::Colour dimText { 0x51ffffff };
-    const juce::Colour softText { 0x66ffffff };
-    const juce::Colour white { 0xffffffff };
-    const juce::Colour brightText { 0xe6ffffff };
-    const juce::Colour accentOn { 0xff7fcb4b };
-    const juce::Colour accentOn2 { 0xff8ce053 };
-    const juce::Colour accentOff { 0xffa3a3a3 };
-    const juce::Colour accentOff2 { 0xffb8b8b8 };
-
 private:
     struct AccentControl
     {
@@ -102,18 +90,20 @@ private:
         int firstColourId, secondColourId;
     };
 
-    Label& addTitle (const juce::String& text, int x, int y);
-    void addOscilloscope (const AudioProcessor& owner);
-    void addBridges();
-    void addPowerButton();
-    void addChoiceRow (const ParameterRecord& record, const juce::String& title, const juce::StringArray& texts, int rowY);
-    void addFadeControls();
-    FadeSlider& addFadeSlider (const ParameterRecord& record, bool isFadeIn, int x, ColouredRect& bridge);
-    void addFadeDisplay (const ParameterRecord& record, int x, juce::Justification justification);
-    void addKnobs();
-    void addBandControls();
-    void addMenuButton();
-    void addBypassedLabel();
+    using Placement = Placements::Placement;
+
+    /** Makes the part of a placement and puts it on the background, over the parts before it. */
+    void addPart (const Placement& placement, const AudioProcessor& processor);
+    void addTitle (const Placement& placement);
+    void addOscilloscope (const AudioProcessor& processor, const Placement& placement);
+    ColouredRect& addBridge (const Placement& placement);
+    void addChoiceRow (const Placement& row, const juce::StringArray& texts);
+    FadeSlider& addFadeSlider (const Placement& placement, bool isFadeIn, ColouredRect& bridge);
+    void addFadeDisplay (const Placement& placement);
+    void addBandSlider (const Placement& placement);
+    void addMenuButton (const Placement& placement);
+    void addBypassedLabel (const Placement& placement);
+    void addLogoArea (const Placement& placement);
     void registerAccentControls();
     void addHelpScreen();
     void registerParameterListeners();

@@ -1,45 +1,41 @@
 #include "editor/AudioEditorHelpers.h"
 #include "controls/ButtonToggleParameter.h"
-#include "controls/Fonts.h"
 #include "controls/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
+#include "controls/Palette.h"
 #include "processor/AudioProcessorBase.h"
-#include "resources/EmbeddedImages.h"
 
-std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const ParameterRecord& record, const juce::String& title,
-                                                             const juce::StringArray& texts, int rowY,
-                                                             const ChoiceRowLook& look)
+const ParameterRecord& AudioEditorHelpers::recordOf (Placements::Slot slot) const noexcept
+{
+    return getEngineData().*slot;
+}
+
+std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const Placements::Placement& row,
+                                                             const juce::StringArray& texts, int radioGroupId)
 {
     auto& panel = getBackground();
-    const auto editorWidth = getWidth();
+    const auto& record = recordOf (row.slot);
 
-    auto* titleLabel = &makePart<Label> (1, title);
-    titleLabel->setColour (juce::Label::textColourId, look.titleColour);
-    titleLabel->setTopLeftPosition ((editorWidth - titleLabel->getWidth()) / 2 + 1, rowY);
+    auto* titleLabel = &makePart<Label> (row.font, row.text);
+    titleLabel->setColour (juce::Label::textColourId, row.textColour);
+    titleLabel->setTopLeftPosition (row.bounds.getX() + (row.bounds.getWidth() - titleLabel->getWidth()) / 2 + 1,
+                                    row.bounds.getY());
     panel.addAndMakeVisible (titleLabel);
 
-    constexpr int spacing = 53;
     const auto numChoices = texts.size();
-    const auto firstX = (editorWidth - spacing * numChoices + 1) / 2;
     const auto currentStep = ParameterRecord::choiceIndex (getProcessorBase().getParameter (record.index), record.steps);
-    const auto picture = EmbeddedImages::choiceButton();
 
     std::vector<juce::Button*> buttons;
 
     for (int i = 0; i < numChoices; ++i)
     {
-        auto& button = addToggleButton (panel, firstX + i * spacing, rowY + 9, picture.data, picture.size,
-                                        record.index, look.onColour, i);
+        auto& button = addToggleButton (row, Placements::choiceButtonPosition (row, numChoices, i), i);
 
-        button.setText (texts[i], look.textColour);
-        auto* caption = button.getLabel();
-        caption->setJustificationType (juce::Justification::centredBottom);
-        caption->setBounds (0, 7, button.getWidth(), 16);
-
+        setChoiceCaption (button, texts[i]);
         button.setToggleState (i == currentStep, juce::dontSendNotification);
         button.refreshLabelColour();
-        button.setRadioGroupId (look.radioGroupId, juce::dontSendNotification);
+        button.setRadioGroupId (radioGroupId, juce::dontSendNotification);
         button.setLockedWhenOn (true);
         buttons.push_back (&button);
     }
@@ -47,45 +43,68 @@ std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const ParameterReco
     return buttons;
 }
 
-ButtonToggleParameter& AudioEditorHelpers::addToggleButton (juce::Component& parent, int x, int y, const void* imageData,
-                                                            int imageSize, int parameterIndex, juce::Colour onColour,
-                                                            int stepValue)
+ButtonToggleParameter& AudioEditorHelpers::addToggleButton (const Placements::Placement& placement,
+                                                            juce::Point<int> position, int stepValue)
 {
-    auto* button = &makePart<ButtonToggleParameter> (*this, parameterIndex, 6, stepValue);
-    button->setImages (imageData, imageSize, onColour, juce::Colour (0xffa8a8a8), juce::Colour (hoverBackground),
-                       juce::Colour (downBackground), juce::Colour (0xffc9c9c9));
-    button->setTopLeftPosition (x, y);
-    parent.addAndMakeVisible (button);
+    auto* button = &makePart<ButtonToggleParameter> (*this, recordOf (placement.slot).index, placement.picture.kind,
+                                                     stepValue);
+    setPictures (*button, placement);
+    button->setTopLeftPosition (position);
+    getBackground().addAndMakeVisible (button);
     return *button;
 }
 
-KnobFlat& AudioEditorHelpers::addKnob (int parameterIndex, int x, const juce::String& name,
+void AudioEditorHelpers::setChoiceCaption (Button& button, const juce::String& text)
+{
+    button.setText (text, Palette::text);
+    auto* caption = button.getLabel();
+    caption->setJustificationType (juce::Justification::centredBottom);
+    caption->setBounds (0, 7, button.getWidth(), 16);
+}
+
+void AudioEditorHelpers::setPictures (Button& button, const Placements::Placement& placement)
+{
+    const auto picture = placement.picture.data();
+    button.setImages (picture.data, picture.size, Palette::accentOn, placement.pictureColour,
+                      Palette::buttonHoverGround, Palette::buttonDownGround, placement.pictureHotColour);
+}
+
+KnobFlat& AudioEditorHelpers::addKnob (const Placements::Placement& placement,
                                        std::function<juce::String (float)> valueText, bool isBipolar)
 {
+    const auto parameterIndex = recordOf (placement.slot).index;
     auto* knob = &makePart<KnobFlat> (*this, parameterIndex, std::move (valueText), isBipolar);
-    knob->getNameLabel().setText (name, juce::dontSendNotification);
-
-    knob->setColour (KnobFlat::ringColourId, juce::Colour (0xff484848));
-    knob->setColour (KnobFlat::ringHotColourId, juce::Colour (0xff5c5c5c));
-    knob->setColour (KnobFlat::valueTextColourId, juce::Colours::white);
-    knob->setColour (KnobFlat::valueTextHotColourId, juce::Colours::white);
-    knob->setColour (KnobFlat::nameTextColourId, juce::Colour (0x51ffffff));
-    knob->setColour (KnobFlat::nameTextHotColourId, juce::Colour (0x66ffffff));
-
-    knob->setBounds (x, 272, 56, 60);
+    knob->getNameLabel().setText (placement.text, juce::dontSendNotification);
+    setKnobColours (*knob);
+    knob->setBounds (placement.bounds);
     getBackground().addAndMakeVisible (knob);
     registerPresetDefault (parameterIndex);
     return *knob;
 }
 
-ParamDisplay& AudioEditorHelpers::addValueDisplay (const ParameterRecord& record, juce::Component& parent, int x,
+void AudioEditorHelpers::setKnobColours (KnobFlat& knob)
+{
+    knob.setColour (KnobFlat::ringColourId, Palette::knobRing);
+    knob.setColour (KnobFlat::ringHotColourId, Palette::knobRingHot);
+    knob.setColour (KnobFlat::valueTextColourId, Palette::text);
+    knob.setColour (KnobFlat::valueTextHotColourId, Palette::text);
+    knob.setColour (KnobFlat::nameTextColourId, Palette::titleText);
+    knob.setColour (KnobFlat::nameTextHotColourId, Palette::titleTextHot);
+}
+
+ParamDisplay& AudioEditorHelpers::addValueDisplay (const Placements::Placement& placement,
                                                    ParamDisplay::ValueText valueText)
 {
-    auto* display = &makePart<ParamDisplay> (*this, record.index, std::move (valueText));
-    display->setFont (makeFontWithHeight (11.4f));
-    display->setJustification (juce::Justification::bottomLeft);
-    display->setBounds (x, 306, 50, 16);
-    parent.addAndMakeVisible (display);
-    registerPresetDefault (record.index);
+    const auto parameterIndex = recordOf (placement.slot).index;
+    auto* display = &makePart<ParamDisplay> (*this, parameterIndex, std::move (valueText));
+    display->setFontClass (placement.font);
+    display->setJustification (placement.justification);
+    display->setTextColour (placement.textColour);
+    display->setBounds (placement.bounds);
+
+    // The value is set with the control above; a press here goes to the background.
+    display->setInterceptsMouseClicks (false, false);
+    getBackground().addAndMakeVisible (display);
+    registerPresetDefault (parameterIndex);
     return *display;
 }

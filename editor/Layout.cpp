@@ -1,14 +1,15 @@
 #include "editor/Layout.h"
 #include "controls/Fonts.h"
+#include "controls/Palette.h"
 #include <cmath>
 
 Layout::Layout()
 {
     // The panel paints its own background (drawPopupMenuBackground), so the window's is clear.
     setColour (juce::PopupMenu::backgroundColourId, juce::Colours::transparentBlack);
-    setColour (juce::PopupMenu::textColourId, juce::Colours::white);
-    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff999999));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff7fcb4b));
+    setColour (juce::PopupMenu::textColourId, Palette::text);
+    setColour (juce::PopupMenu::headerTextColourId, Palette::menuHeaderText);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::accentOn);
 }
 
 std::unique_ptr<juce::DropShadower> Layout::createDropShadowerForComponent (juce::Component&)
@@ -23,13 +24,13 @@ void Layout::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
     const auto h = (float) height;
     constexpr float corner = 5.0f;
 
-    g.setColour (juce::Colour (0xe6111111));
+    g.setColour (Palette::menuPanel);
     g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner);
 
-    g.setColour (juce::Colour (0xcc0a0a0a));
+    g.setColour (Palette::menuRim);
     g.drawRoundedRectangle (1.5f, 1.5f, w - 3.0f, h - 3.0f, corner, 4.0f);
 
-    g.setColour (juce::Colour (0xff999999).withAlpha ((juce::uint8) 0xe6));
+    g.setColour (Palette::menuOutline);
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner, 0.5f);
 }
 
@@ -45,7 +46,7 @@ void Layout::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& a
 
 juce::Font Layout::getPopupMenuFont()
 {
-    return makeFontWithHeight (popupFontHeight);
+    return makeFont (FontClass::menu);
 }
 
 void Layout::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,

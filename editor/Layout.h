@@ -10,8 +10,6 @@ class Layout : public juce::LookAndFeel_V1
 public:
     Layout();
 
-    static constexpr float popupFontHeight = 13.8f;
-
     std::unique_ptr<juce::DropShadower> createDropShadowerForComponent (juce::Component&) override;
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;

@@ -8,6 +8,7 @@ namespace
     const juce::Colour onGreen { 0xff7fcb4b }, normalGrey { 0xff565656 }, hoverGrey { 0xff707070 };
     const juce::Colour hoverGround { 0x1dffffff }, downGround { 0x28ffffff };
     const juce::Point<float> inside { 5.0f, 5.0f };
+    using Kind = Button::ImageKind;
 
     void setImages (Button& button, const EmbeddedData& picture)
     {
@@ -57,7 +58,7 @@ namespace
         {
             for (int i = 0; i < 9; ++i)
             {
-                auto* b = row.add (new ButtonToggleParameter (*editor, 8, 6, i));
+                auto* b = row.add (new ButtonToggleParameter (*editor, 8, Kind::toggleFrames, i));
                 setImages (*b, EmbeddedImages::choiceButton());
                 b->setText (juce::String (i), juce::Colours::white);
                 b->setRadioGroupId (1);
@@ -107,7 +108,7 @@ TEST_F (Buttons, ClickingTheLitLoopButtonWritesTheSameStepAndChangesNothingVisib
 
 TEST_F (Buttons, EveryReleaseOnAToggleButtonWritesItsState)
 {
-    ButtonToggleParameter power (*editor, 4, 6, 1);
+    ButtonToggleParameter power (*editor, 4, Kind::toggleFrames, 1);
     setImages (power, EmbeddedImages::powerButton());
     power.setVisible (true);
 
@@ -127,7 +128,7 @@ TEST_F (Buttons, EveryReleaseOnAToggleButtonWritesItsState)
 
 TEST_F (Buttons, ShiftClickRunsTheShiftList)
 {
-    Button menu (*editor, 4);
+    Button menu (*editor, Kind::pressFrames);
     setImages (menu, EmbeddedImages::menuIcon());
     menu.setVisible (true);
     std::vector<std::string> ran;
@@ -143,7 +144,7 @@ TEST_F (Buttons, ShiftClickRunsTheShiftList)
 
 TEST_F (Buttons, AMaskButtonIsTintedInTheColoursOfItsState)
 {
-    ButtonToggleParameter solo (*editor, 26, 1, 1);
+    ButtonToggleParameter solo (*editor, 26, Kind::tintedMask, 1);
     setImages (solo, EmbeddedImages::headphones());
     solo.setVisible (true);
 
@@ -188,15 +189,15 @@ TEST_F (Buttons, TakeTheSizeOfOneFrameAndNoneForAnUndecodablePicture)
 {
     const char junk[] = "not a picture";
 
-    struct Case { int kind; EmbeddedData picture; int width, height; };
+    struct Case { Kind kind; EmbeddedData picture; int width, height; };
     const Case cases[] = {
-        { 6, EmbeddedImages::choiceButton(), 52, 34 },
-        { 6, EmbeddedImages::powerButton(), 138, 100 },
-        { 4, EmbeddedImages::menuIcon(), 26, 23 },
-        { 1, EmbeddedImages::headphones(), 16, 16 },
-        { 1, { junk, (int) sizeof (junk) }, 0, 0 },
-        { 4, { junk, (int) sizeof (junk) }, 0, 0 },
-        { 6, { junk, (int) sizeof (junk) }, 0, 0 },
+        { Kind::toggleFrames, EmbeddedImages::choiceButton(), 52, 34 },
+        { Kind::toggleFrames, EmbeddedImages::powerButton(), 138, 100 },
+        { Kind::pressFrames, EmbeddedImages::menuIcon(), 26, 23 },
+        { Kind::tintedMask, EmbeddedImages::headphones(), 16, 16 },
+        { Kind::tintedMask, { junk, (int) sizeof (junk) }, 0, 0 },
+        { Kind::pressFrames, { junk, (int) sizeof (junk) }, 0, 0 },
+        { Kind::toggleFrames, { junk, (int) sizeof (junk) }, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -204,14 +205,14 @@ TEST_F (Buttons, TakeTheSizeOfOneFrameAndNoneForAnUndecodablePicture)
         Button button (*editor, c.kind);
         button.setTopLeftPosition (7, 9);
         setImages (button, c.picture);
-        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (7, 9, c.width, c.height)) << c.kind;
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (7, 9, c.width, c.height)) << (int) c.kind;
         EXPECT_TRUE (render (button).isValid() || c.width == 0);
     }
 }
 
 TEST_F (Buttons, TheCaptionColourFollowsTheStateAndStaysAboveTheImage)
 {
-    ButtonToggleParameter choice (*editor, 12, 6, 2);
+    ButtonToggleParameter choice (*editor, 12, Kind::toggleFrames, 2);
     setImages (choice, EmbeddedImages::choiceButton());
     choice.setText ("4x", juce::Colours::white);
     choice.setVisible (true);
@@ -234,7 +235,7 @@ TEST_F (Buttons, EveryWayOfPressingWritesTheParameterOnceAndTheButtonShowsIt)
     if (! haveWindowSystem())
         GTEST_SKIP() << "only components in a window have accessibility handlers (run under xvfb-run)";
 
-    ButtonToggleParameter power (*editor, 4, 6, 1), solo (*editor, 26, 1, 1);
+    ButtonToggleParameter power (*editor, 4, Kind::toggleFrames, 1), solo (*editor, 26, Kind::tintedMask, 1);
     setImages (power, EmbeddedImages::powerButton());
     setImages (solo, EmbeddedImages::headphones());
     buildLoopRow();

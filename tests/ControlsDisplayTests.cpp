@@ -43,12 +43,12 @@ TEST (Fonts, UseVerdanaOrTheEmbeddedTypefaceAtTheClassHeights)
     const auto name = Fonts::typefaceName();
     EXPECT_TRUE (name == "Verdana" || name == "DejaVu Sans") << name;
 
-    struct Case { int fontClass; float height; };
+    struct Case { int fontClass; float height; };   // numbers, so unknown classes are tried too
     const Case cases[] = { { 0, 10.0f }, { 1, 11.4f }, { 2, 13.8f }, { 5, 31.8f }, { 7, 12.0f }, { 8, 25.0f }, { 9, 10.0f }, { -1, 10.0f } };
 
     for (const auto& c : cases)
     {
-        const auto font = makeFont (c.fontClass, 0);
+        const auto font = makeFont (FontClass (c.fontClass), 0);
         EXPECT_FLOAT_EQ (font.getHeight(), c.height) << c.fontClass;
         EXPECT_EQ (font.getTypefacePtr()->getName(), name);
     }
@@ -56,7 +56,7 @@ TEST (Fonts, UseVerdanaOrTheEmbeddedTypefaceAtTheClassHeights)
 
 TEST (Label, SizesItselfToItsTextUnlessItIsEmpty)
 {
-    Label title (7, "Fade Out");
+    Label title (FontClass::label, "Fade Out");
     EXPECT_EQ (title.getHeight(), 16);
     EXPECT_EQ (title.getWidth(), title.textWidth());
     EXPECT_GT (title.getWidth(), 40);
@@ -65,13 +65,13 @@ TEST (Label, SizesItselfToItsTextUnlessItIsEmpty)
     title.getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks || childClicks);
 
-    Label empty (7, {});
+    Label empty (FontClass::label, {});
     EXPECT_EQ (empty.getBounds(), juce::Rectangle<int>());
 }
 
 TEST_F (EditorFixture, ValueDisplaysFollowTheirParameters)
 {
-    auto& low = editor->addValueDisplay (processor.record (24), editor->getBackground(), 152, formatSplitLow);
+    auto& low = editor->addValueDisplay (Placements::of (Placements::Part::lowDisplay), formatSplitLow);
     EXPECT_EQ (low.getBounds(), juce::Rectangle<int> (152, 306, 50, 16));
     EXPECT_EQ (low.getLabel().getBounds(), juce::Rectangle<int> (0, 0, 50, 16));
     EXPECT_EQ (low.getLabel().getText(), "Off") << "a new display shows 0";

@@ -71,12 +71,12 @@ namespace
         {
             auto* button = dynamic_cast<Button*> (&c);
             return button != nullptr && dynamic_cast<ButtonToggleParameter*> (&c) == nullptr
-                   && button->getImageKind() == 4 && button->getTriggeredOnMouseDown();
+                   && button->getImageKind() == Button::ImageKind::pressFrames && button->getTriggeredOnMouseDown();
         };
     }
 
     /** A title's own width, as the editor measures it. */
-    int widthOf (const juce::String& title, int fontClass = 7)
+    int widthOf (const juce::String& title, FontClass fontClass = FontClass::label)
     {
         return Label (fontClass, title).getWidth();
     }
@@ -85,7 +85,7 @@ namespace
     void addRow (std::vector<Placement>& placements, int index, const juce::String& title, const juce::StringArray& texts,
                  int rowY, int firstX)
     {
-        const auto titleWidth = widthOf (title, 1);
+        const auto titleWidth = widthOf (title, FontClass::rowTitle);
         placements.push_back ({ title + " title", labelWith (title), { (500 - titleWidth) / 2 + 1, rowY, titleWidth, 16 } });
 
         for (int i = 0; i < texts.size(); ++i)

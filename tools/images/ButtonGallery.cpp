@@ -8,10 +8,11 @@
 */
 
 #include "EditorSnapshot.h"
+#include "SheetLook.h"
 #include "controls/ButtonToggleParameter.h"
-#include "controls/Fonts.h"
 #include "controls/KnobFlat.h"
 #include "controls/Oscilloscope.h"
+#include "controls/Palette.h"
 #include "controls/ValueFormatters.h"
 #include "editor/AudioEditor.h"
 #include "engine/AudioProcessorMixin.h"
@@ -20,11 +21,7 @@
 
 namespace
 {
-    constexpr int powerIndex = 4, loopIndex = 8, smoothIndex = 20, soloIndex = 26, mixIndex = 28;
-
-    const juce::Colour sheetColour { 0xff1c1c1c };
-    const juce::Colour captionColour { 0xb3ffffff };
-    const juce::Colour hoverGround { 0x1dffffff }, downGround { 0x28ffffff };
+    using Placements::Part;
 
     enum class Pointer { away, over, down };
 
@@ -100,7 +97,7 @@ namespace
             juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
                                juce::roundToInt ((float) layout (width, margin, gap, titleHeight, captionHeight, nullptr) * scale), true);
             juce::Graphics g (sheet);
-            g.fillAll (sheetColour);
+            g.fillAll (SheetLook::ground);
             g.addTransform (juce::AffineTransform::scale (scale));
             layout (width, margin, gap, titleHeight, captionHeight, &g);
             return sheet;
@@ -119,8 +116,8 @@ namespace
             {
                 if (g != nullptr)
                 {
-                    g->setColour (juce::Colours::white);
-                    g->setFont (makeFont (2, juce::Font::bold));
+                    g->setColour (SheetLook::title);
+                    g->setFont (SheetLook::titleFont());
                     g->drawText (s.title, margin, y, width - 2 * margin, titleHeight - 4, juce::Justification::bottomLeft);
                 }
 
@@ -142,8 +139,8 @@ namespace
                     {
                         g->setOpacity (1.0f);
                         g->drawImage (item.picture, juce::Rectangle<int> (x, y + 4, item.width, item.height).toFloat());
-                        g->setColour (captionColour);
-                        g->setFont (makeFont (7));
+                        g->setColour (SheetLook::caption);
+                        g->setFont (SheetLook::captionFont());
                         g->drawText (item.caption, x, y + 6 + item.height, cellWidth + gap - 2, captionHeight,
                                      juce::Justification::topLeft);
                     }
@@ -181,10 +178,15 @@ namespace
         }
 
     private:
-        void setImages (Button& button, const EmbeddedData& picture, juce::Colour normal, juce::Colour hover)
+        int indexOf (const Placements::Placement& place) const   { return editor.recordOf (place.slot).index; }
+
+        /** A button of the placement in the editor's pictures and colours, standing for step. */
+        std::unique_ptr<ButtonToggleParameter> makeToggle (const Placements::Placement& place, int step)
         {
-            button.setImages (picture.data, picture.size, editor.accentOn, normal, hoverGround, downGround, hover);
-            button.setVisible (true);
+            auto button = std::make_unique<ButtonToggleParameter> (editor, indexOf (place), place.picture.kind, step);
+            AudioEditor::setPictures (*button, place);
+            button->setVisible (true);
+            return button;
         }
 
         struct ButtonState { bool on; Pointer pointer; const char* caption; };
@@ -201,17 +203,19 @@ namespace
                 { true, Pointer::down, "on, pressed (locked)" },
             };
 
+            // The "1 Bar" button of the loop row.
+            const auto& row = Placements::of (Part::loopRow);
+            constexpr int step = 5;
+            const auto place = Placements::choiceButtonPosition (row, editor.recordOf (row.slot).steps, step);
+
             for (const auto& s : states)
             {
-                ButtonToggleParameter button (editor, loopIndex, 6, 5);
-                setImages (button, EmbeddedImages::choiceButton(), juce::Colour (0xffa8a8a8), juce::Colour (0xffc9c9c9));
-                button.setText ("1 Bar", editor.white);
-                button.getLabel()->setJustificationType (juce::Justification::centredBottom);
-                button.getLabel()->setBounds (0, 7, button.getWidth(), 16);
-                button.setLockedWhenOn (true);
-                editor.applyValue (ParameterValue::forChoice (loopIndex, s.on ? 5 : 0));
-                putPointer (button, s.pointer);
-                sheet.add (button, { 277, 63 }, s.caption);
+                auto button = makeToggle (row, step);
+                AudioEditor::setChoiceCaption (*button, "1 Bar");
+                button->setLockedWhenOn (true);
+                editor.applyValue (ParameterValue::forChoice (indexOf (row), s.on ? step : 0));
+                putPointer (*button, s.pointer);
+                sheet.add (*button, place, s.caption);
             }
         }
 
@@ -226,13 +230,14 @@ namespace
                 { true, Pointer::over, "on, pointer over" },
             };
 
+            const auto& place = Placements::of (Part::powerButton);
+
             for (const auto& s : states)
             {
-                ButtonToggleParameter button (editor, powerIndex, 6, 1);
-                setImages (button, EmbeddedImages::powerButton(), juce::Colour (0xffa8a8a8), juce::Colour (0xffc9c9c9));
-                editor.applyValue (ParameterValue::forChoice (powerIndex, s.on ? 1 : 0));
-                putPointer (button, s.pointer);
-                sheet.add (button, { 181, 104 }, s.caption);
+                auto button = makeToggle (place, 1);
+                editor.applyValue (ParameterValue::forChoice (indexOf (place), s.on ? 1 : 0));
+                putPointer (*button, s.pointer);
+                sheet.add (*button, place.bounds.getPosition(), s.caption);
             }
         }
 
@@ -249,13 +254,14 @@ namespace
                 { true, Pointer::down, "on, pressed" },
             };
 
+            const auto& place = Placements::of (Part::soloButton);
+
             for (const auto& s : states)
             {
-                ButtonToggleParameter button (editor, soloIndex, 1, 1);
-                setImages (button, EmbeddedImages::headphones(), juce::Colour (0xff565656), juce::Colour (0xff707070));
-                editor.applyValue (ParameterValue::forChoice (soloIndex, s.on ? 1 : 0));
-                putPointer (button, s.pointer);
-                sheet.add (button, { 229, 275 }, s.caption);
+                auto button = makeToggle (place, 1);
+                editor.applyValue (ParameterValue::forChoice (indexOf (place), s.on ? 1 : 0));
+                putPointer (*button, s.pointer);
+                sheet.add (*button, place.bounds.getPosition(), s.caption);
             }
         }
 
@@ -269,12 +275,15 @@ namespace
                 { false, Pointer::down, "pressed" },
             };
 
+            const auto& place = Placements::of (Part::menuButton);
+
             for (const auto& s : states)
             {
-                Button button (editor, 4);
-                setImages (button, EmbeddedImages::menuIcon(), juce::Colour (0xffa8a8a8), juce::Colour (0xffc9c9c9));
+                Button button (editor, place.picture.kind);
+                AudioEditor::setPictures (button, place);
+                button.setVisible (true);
                 putPointer (button, s.pointer);
-                sheet.add (button, { 468, 7 }, s.caption);
+                sheet.add (button, place.bounds.getPosition(), s.caption);
             }
         }
 
@@ -301,25 +310,21 @@ namespace
 
         void drawKnob (const KnobState& s)
         {
-            const auto index = s.isSmooth ? smoothIndex : mixIndex;
+            const auto& place = Placements::of (s.isSmooth ? Part::smoothKnob : Part::mixKnob);
+            const auto index = indexOf (place);
             ShownKnob knob (editor, index, s.isSmooth ? KnobFlat::ValueText (formatSmooth) : KnobFlat::ValueText (formatPercent), s.isSmooth);
-            knob.getNameLabel().setText (s.isSmooth ? "Smooth" : "Mix", juce::dontSendNotification);
-            knob.setSize (56, 60);
-            knob.setColour (KnobFlat::ringColourId, juce::Colour (0xff484848));
-            knob.setColour (KnobFlat::ringHotColourId, juce::Colour (0xff5c5c5c));
-            knob.setColour (KnobFlat::arcColourId, editor.accentOn);
-            knob.setColour (KnobFlat::arcHotColourId, editor.accentOn2);
-            knob.setColour (KnobFlat::valueTextColourId, editor.white);
-            knob.setColour (KnobFlat::valueTextHotColourId, editor.white);
-            knob.setColour (KnobFlat::nameTextColourId, editor.dimText);
-            knob.setColour (KnobFlat::nameTextHotColourId, editor.softText);
+            knob.getNameLabel().setText (place.text, juce::dontSendNotification);
+            knob.setSize (place.bounds.getWidth(), place.bounds.getHeight());
+            AudioEditor::setKnobColours (knob);
+            knob.setColour (KnobFlat::arcColourId, Palette::accentOn);
+            knob.setColour (KnobFlat::arcHotColourId, Palette::accentOnHot);
             editor.applyValue (ParameterValue::forValue (index, s.value));
 
             knob.hot = s.hot;
             if (s.hot)
                 knob.mouseEnter (pointerOn (knob));
 
-            sheet.add (knob, { s.isSmooth ? 77 : 367, 272 }, s.caption);
+            sheet.add (knob, place.bounds.getPosition(), s.caption);
         }
 
         /** Two bars of a sine of two cycles a bar, right channel softer, written through the
@@ -353,32 +358,33 @@ namespace
             if (traces == nullptr)
                 return;
 
+            const auto& place = Placements::of (Part::oscilloscope);
+            const auto& powerPlace = Placements::of (Part::powerButton);
             OscilloscopeSettings settings;
             struct ScopeState { juce::Colour output; bool withPowerButton; const char* caption; };
             const ScopeState states[] = {
-                { juce::Colour (0x1effffff), false, "editor colours" },
-                { juce::Colour (0xffffffff), false, "opaque white" },
-                { juce::Colour (0x1effffff), true, "under the power button" },
+                { place.fillColour, false, "editor colours" },
+                { juce::Colours::white, false, "opaque white" },
+                { place.fillColour, true, "under the power button" },
             };
 
             for (const auto& s : states)
             {
                 Oscilloscope view (editor, settings, traces);
-                view.setSize (100, 64);
+                view.setSize (place.bounds.getWidth(), place.bounds.getHeight());
                 captureSine (*traces);
-                view.setColours (juce::Colours::red, s.output);
+                view.setColours (Palette::scopeInput, s.output);
                 view.onTimer();
 
                 if (! s.withPowerButton)
                 {
-                    sheet.add (view, { 200, 121 }, s.caption);
+                    sheet.add (view, place.bounds.getPosition(), s.caption);
                     continue;
                 }
 
-                ButtonToggleParameter power (editor, powerIndex, 6, 1);
-                setImages (power, EmbeddedImages::powerButton(), juce::Colour (0xffa8a8a8), juce::Colour (0xffc9c9c9));
-                editor.applyValue (ParameterValue::forChoice (powerIndex, 1));
-                sheet.add (power, { 181, 104 }, s.caption, { { &view, { 200, 121 } } });
+                auto power = makeToggle (powerPlace, 1);
+                editor.applyValue (ParameterValue::forChoice (indexOf (powerPlace), 1));
+                sheet.add (*power, powerPlace.bounds.getPosition(), s.caption, { { &view, place.bounds.getPosition() } });
             }
         }
 

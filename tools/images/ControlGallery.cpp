@@ -8,20 +8,17 @@
 */
 
 #include "EditorSnapshot.h"
+#include "SheetLook.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
-#include "controls/Fonts.h"
+#include "controls/Palette.h"
 #include "controls/RangeSlider.h"
 #include "editor/AudioEditor.h"
 #include "resources/EmbeddedImages.h"
 
 namespace
 {
-    constexpr int fadeInIndex = 16, fadeOutIndex = 17, powerIndex = 4, splitLowIndex = 24, splitHighIndex = 25;
-
-    const juce::Colour track { 0x19ffffff };
-    const juce::Colour sheetColour { 0xff1c1c1c };
-    const juce::Colour captionColour { 0xb3ffffff };
+    using Placements::Part;
 
     /** A slider drawn as if the pointer were over it. */
     template <class Slider>
@@ -53,7 +50,7 @@ namespace
               g (image),
               background (EmbeddedImages::background().decodeImage())
         {
-            g.fillAll (sheetColour);
+            g.fillAll (SheetLook::ground);
             g.addTransform (juce::AffineTransform::scale (scale));
         }
 
@@ -62,8 +59,8 @@ namespace
             if (column > 0)
                 nextRow();
 
-            g.setColour (juce::Colours::white);
-            g.setFont (makeFont (2, juce::Font::bold));
+            g.setColour (SheetLook::title);
+            g.setFont (SheetLook::titleFont());
             g.drawText (text, 10, y, columns * cellWidth, titleHeight - 4, juce::Justification::bottomLeft);
             y += titleHeight;
         }
@@ -89,8 +86,8 @@ namespace
 
             paintAt (control, origin + (place - area.getPosition()));
 
-            g.setColour (captionColour);
-            g.setFont (makeFont (7));
+            g.setColour (SheetLook::caption);
+            g.setFont (SheetLook::captionFont());
             g.drawText (caption, origin.x, origin.y + area.getHeight() + 2, cellWidth - 12, 16,
                         juce::Justification::topLeft);
 
@@ -119,16 +116,6 @@ namespace
         juce::Graphics g;
         juce::Image background;
         int column = 0, y = 0;
-    };
-
-    /** The editor's two accent colours at a power-fade level, as its colour updater mixes them. */
-    struct Accents
-    {
-        Accents (const AudioEditor& e, float level)
-            : first (e.accentOff.interpolatedWith (e.accentOn, level)),
-              second (e.accentOff2.interpolatedWith (e.accentOn2, level)) {}
-
-        juce::Colour first, second;
     };
 
     class Gallery
@@ -167,25 +154,27 @@ namespace
 
         void drawFade (bool isFadeIn, const FadeState& s)
         {
-            const auto index = isFadeIn ? fadeInIndex : fadeOutIndex;
+            const auto& place = Placements::of (isFadeIn ? Part::fadeInSlider : Part::fadeOutSlider);
+            const auto& bridgePlace = Placements::of (isFadeIn ? Part::leftBridge : Part::rightBridge);
+            const auto& record = editor.recordOf (place.slot);
+            auto& power = processor.record (editor.recordOf (Placements::of (Part::powerButton).slot).index);
             const auto fadingOut = ! isFadeIn && s.level < 1.0f;
 
             // A running fade-out means the power is off; the other states show it on.
             level = s.level;
-            processor.record (powerIndex).setChoice (fadingOut ? 0 : 1);
-            const Accents accents (editor, level);
+            power.setChoice (fadingOut ? 0 : 1);
 
-            Shown<FadeSlider> slider (editor, index, 11, isFadeIn, level, processor.record (powerIndex));
-            slider.setSize (180, 23);
-            slider.setColour (FadeSlider::trackColourId, track);
-            slider.setColour (FadeSlider::rampColourId, accents.first);
-            slider.setColour (FadeSlider::hotRampColourId, accents.second);
-            editor.applyValue (ParameterValue::forChoice (index, s.step));
+            Shown<FadeSlider> slider (editor, record.index, record.steps, isFadeIn, level, power);
+            slider.setSize (place.bounds.getWidth(), place.bounds.getHeight());
+            slider.setColour (FadeSlider::trackColourId, place.fillColour);
+            slider.setColour (FadeSlider::rampColourId, Palette::accentAt (level));
+            slider.setColour (FadeSlider::hotRampColourId, Palette::accentHotAt (level));
+            editor.applyValue (ParameterValue::forChoice (record.index, s.step));
 
             ColouredRect bridge;
-            bridge.setSize (11, 13);
-            bridge.setColour (ColouredRect::fillColourId, accents.first);
-            bridge.setColour (ColouredRect::hoverColourId, accents.second);
+            bridge.setSize (bridgePlace.bounds.getWidth(), bridgePlace.bounds.getHeight());
+            bridge.setColour (ColouredRect::fillColourId, Palette::accentAt (level));
+            bridge.setColour (ColouredRect::hoverColourId, Palette::accentHotAt (level));
 
             if (s.hovered)
             {
@@ -195,7 +184,7 @@ namespace
                 bridge.mouseEnter (handle);
             }
 
-            sheet.add (slider, { isFadeIn ? 7 : 313, 144 }, s.caption, &bridge, { isFadeIn ? 181 : 308, 149 });
+            sheet.add (slider, place.bounds.getPosition(), s.caption, &bridge, bridgePlace.bounds.getPosition());
         }
 
         struct BandState { float low, high; int pointerAt; float level; const char* caption; };
@@ -219,14 +208,17 @@ namespace
 
         void drawBandState (const BandState& s)
         {
-            const Accents accents (editor, s.level);
-            Shown<RangeSlider> slider (editor, splitLowIndex, splitHighIndex);
-            slider.setSize (210, 23);
-            slider.setColour (RangeSlider::trackColourId, track);
-            slider.setColour (RangeSlider::bandColourId, accents.first);
-            slider.setColour (RangeSlider::hotBandColourId, accents.second);
-            editor.applyValue (ParameterValue::forValue (splitLowIndex, s.low));
-            editor.applyValue (ParameterValue::forValue (splitHighIndex, s.high));
+            const auto& place = Placements::of (Part::bandSlider);
+            const auto lowIndex = editor.recordOf (place.slot).index;
+            const auto highIndex = editor.recordOf (place.secondSlot).index;
+
+            Shown<RangeSlider> slider (editor, lowIndex, highIndex);
+            slider.setSize (place.bounds.getWidth(), place.bounds.getHeight());
+            slider.setColour (RangeSlider::trackColourId, place.fillColour);
+            slider.setColour (RangeSlider::bandColourId, Palette::accentAt (s.level));
+            slider.setColour (RangeSlider::hotBandColourId, Palette::accentHotAt (s.level));
+            editor.applyValue (ParameterValue::forValue (lowIndex, s.low));
+            editor.applyValue (ParameterValue::forValue (highIndex, s.high));
 
             if (s.pointerAt >= 0)
             {
@@ -234,7 +226,7 @@ namespace
                 slider.mouseMove (pointerAt (slider, s.pointerAt));
             }
 
-            sheet.add (slider, { 145, 287 }, s.caption);
+            sheet.add (slider, place.bounds.getPosition(), s.caption);
         }
 
         AudioEditor& editor;
