@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/Signals.h"
+#include "processor/ParameterLaws.h"
 #include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <atomic>
 
 /** The block buffers and the effect's parameter records, shared by every stage of one processor. */
@@ -16,20 +18,20 @@ struct EngineData
     StereoSignal input { true };
     StereoSignal output { true };
 
-    ParameterRecord splitLow;
+    ParameterRecord splitLow { ParameterTable::splitLow.steps };
     MonoSignal lowCutoff;
-    ParameterRecord splitHigh;
+    ParameterRecord splitHigh { ParameterTable::splitHigh.steps };
     MonoSignal highCutoff;
-    ParameterRecord soloBand { 2 };
+    ParameterRecord soloBand { ParameterTable::soloBand.steps };
 
-    ParameterRecord powerOn { 2 };
-    ParameterRecord loopLength { 9 };
-    ParameterRecord mode { 3 };
-    ParameterRecord fadeIn { 11 };
-    ParameterRecord fadeOut { 11 };
-    ParameterRecord smoothLength;
+    ParameterRecord powerOn { ParameterTable::powerOn.steps };
+    ParameterRecord loopLength { ParameterTable::loopLength.steps };
+    ParameterRecord mode { ParameterTable::mode.steps };
+    ParameterRecord fadeIn { ParameterTable::fadeIn.steps };
+    ParameterRecord fadeOut { ParameterTable::fadeOut.steps };
+    ParameterRecord smoothLength { ParameterTable::smoothLength.steps };
 
-    ParameterRecord mix;
+    ParameterRecord mix { ParameterTable::mix.steps };
     MonoSignal mixSignal;
 
     ParameterRecord oscilloscopeZoom;   // display setting of the oscilloscope, not a host parameter
@@ -51,12 +53,12 @@ struct EngineGlobals
     {
         sampleRate = rate;
         sampleRateFloat = (float) rate;
-        filterUnit = 78.53981633974483 / rate;   // 25 * pi / sampleRate
+        filterUnit = ParameterLaws::splitFilterUnit (rate);
     }
 
     double sampleRate = 44100.0;
     float sampleRateFloat = 44100.0f;
-    double filterUnit = 0.0017809482163207444;
+    double filterUnit = ParameterLaws::splitFilterUnit (sampleRate);
     std::atomic<bool> playing { false };   // read by the editor while audio runs; a new instance,
                                            // before its first block, counts as stopped
     double tempo = 120.0;          // beats per minute

@@ -6,7 +6,7 @@
 namespace
 {
     // 9.5 octaves above 25 Hz at v = 1: 2^(9.5 v) = exp (v * 9.5 ln 2).
-    const double octaveSpanExponent = 9.5 * std::log (2.0);
+    const double octaveSpanExponent = ParameterLaws::splitOctaves * std::log (2.0);
 }
 
 OnePoleFilter::OnePoleFilter (const EngineGlobals& g, const MonoSignal& c, StereoSignal& s) noexcept

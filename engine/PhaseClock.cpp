@@ -6,15 +6,9 @@ PhaseClock::PhaseClock (const EngineContext& c, const ParameterRecord& d) noexce
 {
 }
 
-double PhaseClock::beatsForStep (int step) noexcept
-{
-    static constexpr double beats[] = { 0.25, 1.0 / 3.0, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
-    return beats[step < 0 ? 0 : (step > 8 ? 8 : step)];
-}
-
 double PhaseClock::beatsPerCycle() const noexcept
 {
-    return beatsForStep (division.choice());
+    return ParameterLaws::loopLengthInBeats (division.choice());
 }
 
 void PhaseClock::update() noexcept

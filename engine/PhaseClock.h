@@ -3,15 +3,13 @@
 #include "engine/EngineContext.h"
 
 /** Turns the song position into the rate and phase of a tempo-synced cycle. The length of one
-    cycle is chosen by a 9-step division record; a bar is always 4 beats.
+    cycle is chosen by a division record with the steps of "Loop Length"
+    (ParameterLaws::loopLengthInBeats).
 */
 class PhaseClock
 {
 public:
     PhaseClock (const EngineContext& context, const ParameterRecord& division) noexcept;
-
-    /** Beats per cycle of a division step (0 to 8). */
-    static double beatsForStep (int step) noexcept;
 
     /** Reads tempo and song position: rate in cycles per second, phase in [0, 1). */
     void update() noexcept;

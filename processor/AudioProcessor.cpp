@@ -11,7 +11,7 @@ AudioProcessor::AudioProcessor()
     tone = std::make_unique<ToneLentamo> (engineContext);
     setTone (*tone);
 
-    barClockDivision.setChoice (5);
+    barClockDivision.setChoice (barClockStep);
     barClock = std::make_unique<PhaseClock> (engineContext, barClockDivision);
     getCapture()->setClock (0, barClock.get());
 
@@ -34,24 +34,29 @@ void AudioProcessor::registerParameters()
 {
     auto& data = engineContext.data();
 
-    addReservedParameters (4);
-    registerParameter (data.powerOn, "Power On", false);            // 4
-    addReservedParameters (3);
-    registerParameter (data.loopLength, "Loop Length", false);      // 8
-    addReservedParameters (3);
-    registerParameter (data.mode, "Mode", false);                   // 12
-    addReservedParameters (3);
-    registerParameter (data.fadeIn, "Fade In", false);              // 16
-    registerParameter (data.fadeOut, "Fade Out", false);            // 17
-    addReservedParameters (2);
-    registerParameter (data.smoothLength, "Smooth Length", false);  // 20
-    addReservedParameters (3);
-    registerParameter (data.splitLow, "Split Low", false);          // 24
-    registerParameter (data.splitHigh, "Split High", false);        // 25
-    registerParameter (data.soloBand, "Solo Band", false);          // 26
-    addReservedParameters (1);
-    registerParameter (data.mix, "Mix", false);                     // 28
-    addReservedParameters (numParameters - getNumRegisteredParameters() % numParameters);
+    struct Slot
+    {
+        const ParameterTable::Parameter& parameter;
+        ParameterRecord& record;
+    };
+
+    // In slot order: every parameter goes to its slot, and the slots between get reserved ones.
+    const Slot slots[] = {
+        { ParameterTable::powerOn, data.powerOn },           { ParameterTable::loopLength, data.loopLength },
+        { ParameterTable::mode, data.mode },                 { ParameterTable::fadeIn, data.fadeIn },
+        { ParameterTable::fadeOut, data.fadeOut },           { ParameterTable::smoothLength, data.smoothLength },
+        { ParameterTable::splitLow, data.splitLow },         { ParameterTable::splitHigh, data.splitHigh },
+        { ParameterTable::soloBand, data.soloBand },         { ParameterTable::mix, data.mix },
+    };
+
+    for (const auto& [parameter, record] : slots)
+    {
+        addReservedParameters (parameter.index - getNumRegisteredParameters());
+        registerParameter (record, parameter.name, false);
+        jassert (record.index == parameter.index && record.steps == parameter.steps);
+    }
+
+    addReservedParameters (ParameterTable::numParameters - getNumRegisteredParameters());
 }
 
 const juce::String AudioProcessor::getName() const

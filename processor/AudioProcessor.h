@@ -3,6 +3,7 @@
 #include "engine/PhaseClock.h"
 #include "engine/ToneLentamo.h"
 #include "processor/AudioProcessorNotesBase.h"
+#include "processor/ParameterTable.h"
 
 /** The plug-in's processor: its identity, its 48 parameter slots, the effect tone, the
     oscilloscope capture and the bar clock that positions it.
@@ -32,7 +33,9 @@ protected:
 private:
     void registerParameters();
 
-    ParameterRecord barClockDivision { 9 };   // one bar; never seen by the host
+    // The oscilloscope's clock runs on the steps of the loop length, always on "1 Bar"; the host never sees it.
+    static constexpr int barClockStep = 5;
+    ParameterRecord barClockDivision { ParameterTable::loopLength.steps };
     std::unique_ptr<ToneLentamo> tone;
     std::unique_ptr<PhaseClock> barClock;
 };

@@ -1,5 +1,6 @@
 #include "processor/HostParameter.h"
 #include "processor/AudioProcessorBase.h"
+#include "processor/ParameterTable.h"
 #include "processor/StateRecord.h"
 
 HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName)
@@ -9,16 +10,13 @@ HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::
 
 juce::String HostParameter::idFor (int index, const juce::String& displayName, bool reserved)
 {
-    if (reserved)
-        return "reserved" + juce::String (index);
+    // The table knows the slot's name and whether it is reserved; the caller's copies add nothing.
+    juce::ignoreUnused (displayName, reserved);
 
-    const auto words = juce::StringArray::fromTokens (displayName, " ", "");
-    juce::String id = words[0].toLowerCase();
+    if (const auto* parameter = ParameterTable::find (index))
+        return parameter->id;
 
-    for (int i = 1; i < words.size(); ++i)
-        id << words[i].substring (0, 1).toUpperCase() << words[i].substring (1).toLowerCase();
-
-    return id;
+    return ParameterTable::reservedIdPrefix + juce::String (index);
 }
 
 float HostParameter::getValue() const

@@ -16,7 +16,7 @@ public:
     */
     HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName);
 
-    /** "powerOn" for "Power On", "reserved3" for the reserved slot 3. */
+    /** The slot's id in the parameter table: "powerOn" for slot 4, "reserved3" for the reserved slot 3. */
     static juce::String idFor (int index, const juce::String& displayName, bool reserved);
 
     float getValue() const override;

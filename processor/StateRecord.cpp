@@ -31,10 +31,6 @@ namespace
         writeInt32 (p, (int32_t) bits);
     }
 
-    constexpr int fadeInSlot = 16;
-    constexpr int fadeOutSlot = 17;
-    constexpr int smoothLengthSlot = 20;
-
     // State version 0, program version 0, name "Lentamo"; the values, as float32 bit patterns:
     // slot 4 1.0, 8 0x3F0E38E4 (5/9), 12 0x3EAAAAAB (1/3), 16 and 17 0.1, 20 0.7, 25 and 28 1.0.
     const std::array<uint8_t, StateRecord::stateSize> storedDefaultPreset {
@@ -144,7 +140,9 @@ bool StateRecord::convertProgram (const uint8_t* src, uint8_t* dst) noexcept
     std::memcpy (converted + valuesOffset, src + valuesOffset, 4 * numValues);
 
     // The fades had 10 choices and have 11 now: each keeps its choice index.
-    for (auto slot : { fadeInSlot, fadeOutSlot })
+    static_assert (ParameterTable::fadeIn.steps == 11 && ParameterTable::fadeOut.steps == 11,
+                   "version 1 programs hold the fades on 11 steps");
+    for (auto slot : { ParameterTable::fadeIn.index, ParameterTable::fadeOut.index })
     {
         auto* p = converted + valuesOffset + 4 * slot;
         // Clamped first: a damaged project may hold any bit pattern here, and converting a
@@ -153,7 +151,7 @@ bool StateRecord::convertProgram (const uint8_t* src, uint8_t* dst) noexcept
         writeFloat (p, (float) k / 11.0f);
     }
 
-    auto* smooth = converted + valuesOffset + 4 * smoothLengthSlot;
+    auto* smooth = converted + valuesOffset + 4 * ParameterTable::smoothLength.index;
     writeFloat (smooth, convertSmoothLength (readFloat (smooth)));
 
     std::memcpy (dst, converted, programSize);

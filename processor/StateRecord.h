@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
 #include <juce_core/juce_core.h>
 #include <array>
 #include <cstdint>
@@ -22,7 +23,8 @@ public:
     static constexpr int nameOffset = 4;     // within the program
     static constexpr int nameSize = 24;
     static constexpr int valuesOffset = 28;  // within the program
-    static constexpr int numValues = 48;
+    static constexpr int numValues = ParameterTable::numParameters;
+    static_assert (programSize == valuesOffset + 4 * numValues, "the program ends with its values");
 
     /** A zeroed record with state version 1. */
     StateRecord() noexcept;
