@@ -1,5 +1,6 @@
 #include "controls/ValueFormatters.h"
-#include <cmath>
+#include "engine/SlowDown.h"
+#include "processor/ParameterLaws.h"
 
 namespace
 {
@@ -11,11 +12,6 @@ namespace
     juce::String wholeNumber (double v)
     {
         return juce::String ((juce::int64) v);
-    }
-
-    float cube (float x) noexcept
-    {
-        return x * x * x;
     }
 
     /** Milliseconds with more digits the shorter the time gets. */
@@ -42,19 +38,14 @@ juce::String formatFrequency (double f)
     return withDecimals (f, 3) + "Hz";
 }
 
-double splitFrequency (float value) noexcept
-{
-    return 25.0 * std::pow (2.0, 9.5 * (double) value);
-}
-
 juce::String formatSplitLow (float value)
 {
-    return value == 0.0f ? juce::String ("Off") : formatFrequency (splitFrequency (value));
+    return value == 0.0f ? juce::String ("Off") : formatFrequency (ParameterLaws::splitFrequency (value));
 }
 
 juce::String formatSplitHigh (float value)
 {
-    return value == 1.0f ? juce::String ("Off") : formatFrequency (splitFrequency (value));
+    return value == 1.0f ? juce::String ("Off") : formatFrequency (ParameterLaws::splitFrequency (value));
 }
 
 juce::String formatPercent (float value)
@@ -66,16 +57,14 @@ juce::String formatPercent (float value)
 juce::String formatSmooth (float value)
 {
     // The smoothing law of the slow-down stage: percussive below the middle, sustained above.
-    if (value < 0.45f)
-    {
-        const auto t = 0.5f * cube ((0.45f - value) / 0.45f);
-        return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
-    }
+    const auto smoothing = SlowDown::smoothingFor (value);
+    const auto t = smoothing.seconds;
 
-    if (value > 0.55f)
+    switch (smoothing.type)
     {
-        const auto t = 0.5f * cube ((value - 0.55f) / 0.45f);
-        return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
+        case SlowDown::Smoothing::percussive:  return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
+        case SlowDown::Smoothing::sustained:   return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
+        case SlowDown::Smoothing::none:        break;
     }
 
     return "Off";

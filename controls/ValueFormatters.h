@@ -7,9 +7,6 @@
 /** Hertz or kilohertz with the digits that fit the range: "25.0Hz", "440Hz", "1.23kHz", "18.1kHz". */
 juce::String formatFrequency (double hertz);
 
-/** The band split frequency of a normalised value: 25 Hz at 0 up to about 18.1 kHz at 1. */
-double splitFrequency (float value) noexcept;
-
 /** The lower band edge, "Off" at 0 (nothing below the band is left out). */
 juce::String formatSplitLow (float value);
 

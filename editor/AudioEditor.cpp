@@ -14,6 +14,7 @@
 #include "engine/EngineData.h"
 #include "processor/AudioProcessor.h"
 #include "processor/EditorFactory.h"
+#include "processor/ParameterTable.h"
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
@@ -21,12 +22,14 @@
 
 namespace
 {
-    const juce::StringArray fadeTexts { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2",
-                                        "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
+    juce::StringArray choiceTexts (const ParameterTable::Parameter& parameter)
+    {
+        return juce::StringArray (parameter.choices, parameter.steps);
+    }
 
-    const juce::StringArray loopTexts { "1/16", "1/8 T", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars" };
-
-    const juce::StringArray modeTexts { "1.5x", "2x", "4x" };
+    const juce::StringArray fadeTexts = choiceTexts (ParameterTable::fadeIn);   // the same for both fades
+    const juce::StringArray loopTexts = choiceTexts (ParameterTable::loopLength);
+    const juce::StringArray modeTexts = choiceTexts (ParameterTable::mode);
 
     /** Keeps the buttons of a choice row lit on the parameter's current step. */
     class ParameterListenerWithState : public ParameterListener
