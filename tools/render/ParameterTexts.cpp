@@ -1,27 +1,26 @@
 #include "ParameterTexts.h"
+#include "processor/ParameterLaws.h"
+#include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <cmath>
 
 namespace ParameterTexts
 {
     namespace
     {
-        const juce::StringArray fadeChoices { "Instant", "Fast", "1/16", "1/8", "1/4", "1/2",
-                                              "1 Bar", "2 Bars", "4 Bars", "8 Bars", "16 Bars" };
+        bool isNamed (const juce::String& name, const ParameterTable::Parameter& parameter)
+        {
+            return name.equalsIgnoreCase (parameter.name);
+        }
 
         bool isSplit (const juce::String& name)
         {
-            return name.equalsIgnoreCase ("Split Low") || name.equalsIgnoreCase ("Split High");
+            return isNamed (name, ParameterTable::splitLow) || isNamed (name, ParameterTable::splitHigh);
         }
 
         juce::String simplified (const juce::String& text)
         {
             return text.removeCharacters (" \t").toLowerCase();
-        }
-
-        /** The host-side value of choice k among n: the last choice is 1.0, the others k / n. */
-        float stepValue (int k, int n)
-        {
-            return k == n - 1 ? 1.0f : (float) k / (float) n;
         }
 
         std::optional<double> parseNumber (const juce::String& text)
@@ -56,7 +55,7 @@ namespace ParameterTexts
             auto t = simplified (text);
 
             if (t == "off")
-                return name.equalsIgnoreCase ("Split Low") ? 0.0f : 1.0f;
+                return isNamed (name, ParameterTable::splitLow) ? 0.0f : 1.0f;
 
             double scale = 0.0;
             if (t.endsWith ("khz"))
@@ -70,7 +69,7 @@ namespace ParameterTexts
             if (! hertz || *hertz <= 0.0)
                 return std::nullopt;
 
-            const auto v = frequencyToNormalised (*hertz * scale);
+            const auto v = ParameterLaws::splitValueForFrequency (*hertz * scale);
             if (v < 0.0f || v > 1.0f)
                 return std::nullopt;
 
@@ -78,24 +77,11 @@ namespace ParameterTexts
         }
     }
 
-    float frequencyToNormalised (double hertz)
-    {
-        return (float) (std::log2 (hertz / 25.0) / 9.5);
-    }
-
     juce::StringArray choicesFor (const juce::String& name)
     {
-        if (name.equalsIgnoreCase ("Loop Length"))
-            return { "1/16", "1/8 T", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars" };
-
-        if (name.equalsIgnoreCase ("Mode"))
-            return { "1.5x", "2x", "4x" };
-
-        if (name.equalsIgnoreCase ("Fade In") || name.equalsIgnoreCase ("Fade Out"))
-            return fadeChoices;
-
-        if (name.equalsIgnoreCase ("Power On") || name.equalsIgnoreCase ("Solo Band"))
-            return { "Off", "On" };
+        for (const auto& parameter : ParameterTable::parameters)
+            if (isNamed (name, parameter))
+                return parameter.steps > 0 ? juce::StringArray (parameter.choices, parameter.steps) : juce::StringArray();
 
         return {};
     }
@@ -119,7 +105,7 @@ namespace ParameterTexts
 
         for (int k = 0; k < choices.size(); ++k)
             if (simplified (choices[k]) == simplified (text))
-                return stepValue (k, choices.size());
+                return ParameterRecord::stepValue (k, choices.size());
 
         if (isSplit (name))
             if (auto v = frequency (name, text))

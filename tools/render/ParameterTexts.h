@@ -17,7 +17,4 @@ namespace ParameterTexts
 
     /** The normalised value for a text, or nothing when the text means nothing for it. */
     std::optional<float> toNormalised (const juce::String& parameterName, const juce::String& text);
-
-    /** The frequency law of the band edges: 25 Hz at 0 up to about 18.1 kHz at 1. */
-    float frequencyToNormalised (double hertz);
 }

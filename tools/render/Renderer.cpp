@@ -2,13 +2,16 @@
 #include "ParameterTexts.h"
 #include "PluginHost.h"
 #include "WaveformPlot.h"
+#include "processor/ParameterLaws.h"
+#include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
     bool isReservedName (const juce::String& name)
     {
-        return name == "X (Reserved)" || name == "Bypass";
+        return name == ParameterTable::reservedName || name == "Bypass";
     }
 
     juce::String formatNameForHosting (const juce::String& option)
@@ -92,11 +95,11 @@ juce::Result Renderer::applySettings()
 
 double Renderer::loopLengthInBeats() const
 {
-    static constexpr double beats[] = { 0.25, 1.0 / 3.0, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
+    const auto& loopLength = ParameterTable::loopLength;
 
     for (auto* p : plugin->getParameters())
-        if (p->getName (64) == "Loop Length")
-            return beats[juce::jmin ((int) ((p->getValue() + 0.00001f) * 9.0f), 8)];
+        if (p->getName (64) == loopLength.name)
+            return ParameterLaws::loopLengthInBeats (ParameterRecord::choiceIndex (p->getValue(), loopLength.steps));
 
     return 4.0;
 }
