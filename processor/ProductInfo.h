@@ -5,7 +5,8 @@ namespace ProductInfo
 {
     constexpr const char* name = "Lentamo";
     constexpr const char* nameLowerCase = "lentamo";
-    constexpr const char* version = "1.0.1";
+    /** The project's version (CMake's project()), which the plug-in formats report too. */
+    constexpr const char* version = LENTAMO_VERSION;
 
     /** Scheme and host of the maker's web site and web service; set when the project is built. */
     constexpr const char* webSite = LENTAMO_WEB_SITE;
