@@ -1,5 +1,7 @@
 #include "processor/SharedParameterModel.h"
 #include <gtest/gtest.h>
+#include <array>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -222,9 +224,10 @@ TEST (SharedParameterModel, HostEditorAndAudioThreadsAgreeOnceTheySettle)
     model.detachMirror();
 }
 
-// The editor writes in bursts longer than the queue while the audio thread drains now and then,
-// so its changes go into the queue and beside it, and the drain takes them from both while more
-// arrive; the newest value of each slot must reach the engine and the mirror.
+// The editor writes in bursts longer than the queue. Every other burst runs while the audio
+// thread drains, the rest while it waits for the lock that a host holds around a block, so the
+// queue fills and the changes go beside it; the last burst is one of those, so the newest value
+// of every slot waits beside the queue. Each must reach the engine and the mirror.
 TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
 {
     ModelFixture f;
@@ -233,25 +236,46 @@ TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
     EditorValueMirror mirror;
     f.attachFilledMirror (mirror);
 
-    std::atomic<bool> running { true }, paused { true };
+    std::mutex blockLock;
+    std::atomic<bool> running { true };
     std::thread audio ([&]
     {
         while (running)
         {
-            if (! paused)
+            {
+                const std::lock_guard<std::mutex> block (blockLock);
                 model.drain();
+            }
 
             std::this_thread::yield();
         }
     });
 
     std::mt19937 random (11);
+    std::array<float, SharedParameterModel::numParameters> newest {};
+    newest.fill (0.5f);
+
+    auto writeBurst = [&]
+    {
+        for (int i = 0; i < SharedParameterModel::queueSlots + 400; ++i)
+        {
+            const auto index = (int) (random() % 48);
+            newest[(size_t) index] = (float) (random() % 1000) / 999.0f;
+            model.setEditorValue (index, newest[(size_t) index]);
+        }
+    };
+
     for (int burst = 0; burst < 20; ++burst)
     {
-        paused = burst % 2 == 0;
-
-        for (int i = 0; i < SharedParameterModel::queueSlots + 400; ++i)
-            model.setEditorValue ((int) (random() % 48), (float) (random() % 1000) / 999.0f);
+        if (burst % 2 == 0)
+        {
+            writeBurst();
+        }
+        else
+        {
+            const std::lock_guard<std::mutex> audioWaits (blockLock);
+            writeBurst();
+        }
     }
 
     running = false;
@@ -260,6 +284,10 @@ TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
     model.drain();
     f.expectAllAgree (mirror);
     model.detachMirror();
+
+    for (int i = 0; i < SharedParameterModel::numParameters; ++i)
+        if (! ModelFixture::isReserved (i))
+            EXPECT_EQ (model.getValue (i), newest[(size_t) i]) << i;
 }
 
 TEST (SharedParameterModel, ADetachedMirrorIsNeverWrittenAgain)
