@@ -286,8 +286,12 @@ TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
     model.detachMirror();
 
     for (int i = 0; i < SharedParameterModel::numParameters; ++i)
-        if (! ModelFixture::isReserved (i))
-            EXPECT_EQ (model.getValue (i), newest[(size_t) i]) << i;
+    {
+        if (ModelFixture::isReserved (i))
+            continue;
+
+        EXPECT_EQ (model.getValue (i), newest[(size_t) i]) << i;
+    }
 }
 
 TEST (SharedParameterModel, ADetachedMirrorIsNeverWrittenAgain)
