@@ -39,8 +39,7 @@ void ParamDisplayRastered::colourChanged()
 
 float ParamDisplayRastered::stepValue (int step) const noexcept
 {
-    const auto n = parameterRecord->steps;
-    return step + 1 == n ? 1.0f : (float) step / (float) n;
+    return ParameterRecord::stepValue (step, parameterRecord->steps);
 }
 
 void ParamDisplayRastered::parameterChanged (const ParameterValue& value)

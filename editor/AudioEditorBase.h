@@ -26,7 +26,7 @@ class AudioEditorBase : public juce::AudioProcessorEditor,
                         public juce::Timer
 {
 public:
-    static constexpr int numParameters = 48;
+    static constexpr int numParameters = ParameterTable::numParameters;
     static constexpr int changeRingSlots = EditorValueMirror::changeRingSlots;
     static constexpr int timerPeriodMs = 50;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <array>
 #include <memory>
 #include <vector>
@@ -8,7 +9,7 @@
 class ParameterListener;
 
 /** For each parameter slot, the listeners of an editor; a list exists only while it has entries. */
-using ParameterListenerTable = std::array<std::unique_ptr<std::vector<ParameterListener*>>, 48>;
+using ParameterListenerTable = std::array<std::unique_ptr<std::vector<ParameterListener*>>, ParameterTable::numParameters>;
 
 /** Something in the editor that follows the value of one or more parameters. It removes itself
     from every list that holds it when it is destroyed.

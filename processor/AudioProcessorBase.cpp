@@ -1,5 +1,6 @@
 #include "processor/AudioProcessorBase.h"
 #include "processor/HostParameter.h"
+#include "processor/ParameterTable.h"
 #include "processor/ProductInfo.h"
 #include <cmath>
 
@@ -68,13 +69,13 @@ void AudioProcessorBase::registerParameter (ParameterRecord& r, const juce::Stri
     const auto index = parameterModel.registerRecord (r, name.toStdString(), reserved);
 
     if (index >= 0)
-        addParameter (new HostParameter (*this, index, HostParameter::idFor (index, name, reserved), name));
+        addParameter (new HostParameter (*this, index, HostParameter::idFor (index), name));
 }
 
 void AudioProcessorBase::addReservedParameters (int count)
 {
     for (int i = 0; i < count && getNumRegisteredParameters() < numParameters; ++i)
-        registerParameter (parameterModel.makeReservedRecord(), "X (Reserved)", true);
+        registerParameter (parameterModel.makeReservedRecord(), ParameterTable::reservedName, true);
 }
 
 //==============================================================================

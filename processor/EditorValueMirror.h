@@ -2,6 +2,7 @@
 
 #include "messaging/LockFreeRing.h"
 #include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <array>
 
 /** An open editor's copy of the latest applied value of every parameter slot, and the indices of
@@ -15,7 +16,7 @@
 class EditorValueMirror
 {
 public:
-    static constexpr int numParameters = 48;
+    static constexpr int numParameters = ParameterTable::numParameters;
     static constexpr int changeRingSlots = 1049;   // at most 1048 indices wait
 
     /** Any thread that applies a value: keeps it and queues its index. When the ring is full the

@@ -8,11 +8,8 @@ HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::
 {
 }
 
-juce::String HostParameter::idFor (int index, const juce::String& displayName, bool reserved)
+juce::String HostParameter::idFor (int index)
 {
-    // The table knows the slot's name and whether it is reserved; the caller's copies add nothing.
-    juce::ignoreUnused (displayName, reserved);
-
     if (const auto* parameter = ParameterTable::find (index))
         return parameter->id;
 

@@ -17,7 +17,7 @@ public:
     HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName);
 
     /** The slot's id in the parameter table: "powerOn" for slot 4, "reserved3" for the reserved slot 3. */
-    static juce::String idFor (int index, const juce::String& displayName, bool reserved);
+    static juce::String idFor (int index);
 
     float getValue() const override;
     void setValue (float newValue) override;

@@ -14,7 +14,7 @@ int SharedParameterModel::registerRecord (ParameterRecord& r, const std::string&
 {
     if (registrationCount >= numParameters)
     {
-        jassertfalse;   // the table has exactly 48 slots
+        jassertfalse;   // the table has exactly numParameters slots
         return -1;
     }
 

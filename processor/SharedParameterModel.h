@@ -4,6 +4,7 @@
 #include "messaging/LockFreeRing.h"
 #include "processor/EditorValueMirror.h"
 #include "processor/ParameterRecord.h"
+#include "processor/ParameterTable.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -40,7 +41,7 @@ struct ParameterMessage
 class SharedParameterModel
 {
 public:
-    static constexpr int numParameters = 48;
+    static constexpr int numParameters = ParameterTable::numParameters;
     static constexpr int queueSlots = 1097;   // at most 1096 messages wait
     static constexpr uint32_t holdTimeMs = 1200;
 
