@@ -54,7 +54,10 @@ namespace
     }
 }
 
-static void ToneDefaultPreset (benchmark::State& state)   { runTone (state, [] (EngineRig&) {}); }
+static void ToneDefaultPreset (benchmark::State& state)
+{
+    runTone (state, [] (EngineRig&) {});
+}
 
 static void ToneMode (benchmark::State& state)
 {
@@ -68,8 +71,7 @@ static void ToneSmooth (benchmark::State& state)
 
 static void ToneBandSplitSolo (benchmark::State& state)
 {
-    runTone (state, [] (EngineRig& rig)
-    {
+    runTone (state, [] (EngineRig& rig) {
         rig.data().splitLow.setCell (0.3f);
         rig.data().splitHigh.setCell (0.7f);
         rig.data().soloBand.setChoice (1);
@@ -79,21 +81,21 @@ static void ToneBandSplitSolo (benchmark::State& state)
 static void TonePowerFading (benchmark::State& state)
 {
     // "16 Bars" both ways, turned round every 64 blocks: the envelope never settles.
-    runTone (state,
-             [] (EngineRig& rig)
-             {
-                 rig.data().fadeIn.setChoice (10);
-                 rig.data().fadeOut.setChoice (10);
-             },
-             [] (EngineRig& rig, int64_t block)
-             {
-                 rig.data().powerOn.setChoice ((block / 64) % 2 == 0 ? 0 : 1);
-             });
+    runTone (
+        state,
+        [] (EngineRig& rig) {
+            rig.data().fadeIn.setChoice (10);
+            rig.data().fadeOut.setChoice (10);
+        },
+        [] (EngineRig& rig, int64_t block) {
+            rig.data().powerOn.setChoice ((block / 64) % 2 == 0 ? 0 : 1);
+        });
 }
 
 static void ToneTransportStopped (benchmark::State& state)
 {
-    runTone (state, [] (EngineRig&) {}, [] (EngineRig& rig, int64_t) { rig.globals().playing = false; });
+    runTone (
+        state, [] (EngineRig&) {}, [] (EngineRig& rig, int64_t) { rig.globals().playing = false; });
 }
 
 BENCHMARK (ToneDefaultPreset);
@@ -147,8 +149,8 @@ namespace
     }
 }
 
-static void ReaderLiteral (benchmark::State& state)   { runReader<LiteralRing, LiteralReader> (state); }
-static void ReaderProduct (benchmark::State& state)   { runReader<DelayRing, RingReader> (state); }
+static void ReaderLiteral (benchmark::State& state) { runReader<LiteralRing, LiteralReader> (state); }
+static void ReaderProduct (benchmark::State& state) { runReader<DelayRing, RingReader> (state); }
 
 BENCHMARK (ReaderLiteral);
 BENCHMARK (ReaderProduct);

@@ -6,10 +6,10 @@ namespace
     {
         switch (imageKind)
         {
-            case Button::ImageKind::pressFrames:    return 3;
-            case Button::ImageKind::toggleFrames:   return 4;
+            case Button::ImageKind::pressFrames: return 3;
+            case Button::ImageKind::toggleFrames: return 4;
             case Button::ImageKind::tintedMask:
-            default:                                return 1;
+            default: return 1;
         }
     }
 
@@ -66,7 +66,7 @@ namespace
             return title.isNotEmpty() ? title : button.getButtonText();
         }
 
-        juce::String getHelp() const override   { return button.getTooltip(); }
+        juce::String getHelp() const override { return button.getTooltip(); }
 
     private:
         class OnOffValue : public juce::AccessibilityTextValueInterface
@@ -74,9 +74,9 @@ namespace
         public:
             explicit OnOffValue (juce::Button& b) : button (b) {}
 
-            bool isReadOnly() const override                        { return true; }
-            juce::String getCurrentValueAsString() const override   { return button.getToggleState() ? "On" : "Off"; }
-            void setValueAsString (const juce::String&) override    {}
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return button.getToggleState() ? "On" : "Off"; }
+            void setValueAsString (const juce::String&) override {}
 
         private:
             juce::Button& button;
@@ -138,8 +138,7 @@ void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Col
                             juce::Colour normalColour, juce::Colour hoverBackground,
                             juce::Colour downBackground, juce::Colour hoverColour)
 {
-    auto frame = [&] (int i)
-    {
+    auto frame = [&] (int i) {
         if (! strip.isValid() || frameHeight <= 0)
             return juce::Image();
 
@@ -162,8 +161,7 @@ void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Col
         const auto mask = frame (0);
 
         // An undecodable picture gives empty images rather than tinted 1 x 1 squares.
-        auto tinted = [&mask] (juce::Colour foreground, juce::Colour background)
-        {
+        auto tinted = [&mask] (juce::Colour foreground, juce::Colour background) {
             return drawableOf (mask.isValid() ? tintedMask (mask, foreground, background) : juce::Image());
         };
 

@@ -22,10 +22,10 @@ public:
     */
     enum class ImageKind
     {
-        tintedMask = 1,     // one frame, a mask tinted in the colours given to setImages (normal,
-                            // over, down, and the same three again in the on colour); a toggle
-        pressFrames = 4,    // three frames: normal, over, down; a plain push button
-        toggleFrames = 6    // four frames: normal, over, on, on + over; a toggle
+        tintedMask = 1,    // one frame, a mask tinted in the colours given to setImages (normal,
+                           // over, down, and the same three again in the on colour); a toggle
+        pressFrames = 4,   // three frames: normal, over, down; a plain push button
+        toggleFrames = 6   // four frames: normal, over, on, on + over; a toggle
     };
 
     Button (ControlEditor& editor, ImageKind imageKind);
@@ -48,7 +48,7 @@ public:
     void setText (const juce::String& caption, juce::Colour onColour);
 
     /** Label of the caption, or null before setText. */
-    Label* getLabel() const noexcept                        { return label.get(); }
+    Label* getLabel() const noexcept { return label.get(); }
 
     /** Appends to both action lists; without a shift action, the plain one runs for shift-clicks too. */
     void addClickAction (Action plain, Action shift = nullptr);
@@ -56,10 +56,10 @@ public:
     /** While set, releasing the mouse on the button when it is on does nothing at all, so the
         lit choice of a row cannot be switched off or clicked again.
     */
-    void setLockedWhenOn (bool shouldLock) noexcept         { lockedWhenOn = shouldLock; }
-    bool isLockedWhenOn() const noexcept                    { return lockedWhenOn; }
+    void setLockedWhenOn (bool shouldLock) noexcept { lockedWhenOn = shouldLock; }
+    bool isLockedWhenOn() const noexcept { return lockedWhenOn; }
 
-    ImageKind getImageKind() const noexcept                 { return imageKind; }
+    ImageKind getImageKind() const noexcept { return imageKind; }
 
     /** Grey of an off caption; brighter (by 1.4) while the pointer is over the button. */
     static juce::Colour inactiveTextColour() noexcept;

@@ -21,8 +21,8 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void parameterChanged (const ParameterValue& value) override;
 
-    int getStepValue() const noexcept         { return stepValue; }
-    int getParameterIndex() const noexcept    { return parameterControl->getParameterIndex(); }
+    int getStepValue() const noexcept { return stepValue; }
+    int getParameterIndex() const noexcept { return parameterControl->getParameterIndex(); }
 
 protected:
     using Button::clicked;

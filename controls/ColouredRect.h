@@ -16,7 +16,7 @@ public:
 
     ColouredRect() = default;
 
-    bool isLit() const noexcept   { return mouseIsOver; }
+    bool isLit() const noexcept { return mouseIsOver; }
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

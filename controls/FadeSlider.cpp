@@ -177,8 +177,7 @@ void FadeSlider::drawHandle (juce::Graphics& g, float x, int height, bool large)
 {
     const auto r = large ? 6.0f : 5.0f;
 
-    const auto bar = [&] (float q, juce::Colour colour)
-    {
+    const auto bar = [&] (float q, juce::Colour colour) {
         g.setColour (colour);
         g.fillRoundedRectangle (x - q, 6.0f - q, 2.0f * q, 2.0f * q + (float) height - 12.0f, 2.0f);
     };

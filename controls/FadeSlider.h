@@ -3,8 +3,8 @@
 #include "editor/AudioControl.h"
 #include "editor/CursorHider.h"
 #include "editor/TimerSlave.h"
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 struct ParameterRecord;
 
@@ -24,7 +24,7 @@ public:
     {
         trackColourId = 0,
         rampColourId = 1,
-        hotRampColourId = 2     // the ramp while the pointer is over the slider or drags it
+        hotRampColourId = 2   // the ramp while the pointer is over the slider or drags it
     };
 
     /** envelopeLevel is the engine's power-fade level (0 off, 1 on) and powerParameter the
@@ -40,9 +40,9 @@ public:
     /** The step that a press at x selects. */
     int stepAt (int x) const noexcept;
 
-    int getCurrentStep() const noexcept          { return currentStep; }
-    bool isHandleHighlighted() const noexcept    { return handleHighlighted; }
-    bool isFadeInSlider() const noexcept         { return isFadeIn; }
+    int getCurrentStep() const noexcept { return currentStep; }
+    bool isHandleHighlighted() const noexcept { return handleHighlighted; }
+    bool isFadeInSlider() const noexcept { return isFadeIn; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -60,13 +60,13 @@ public:
     static void drawHandle (juce::Graphics& g, float x, int height, bool large);
 
     /** True from a press to its release. */
-    bool isPointerHidden() const noexcept        { return cursorHider.isHidden(); }
+    bool isPointerHidden() const noexcept { return cursorHider.isHidden(); }
 
 protected:
     /** Whether the pointer is over the slider or a button is held on it. Pictures drawn without
         a pointer override it.
     */
-    virtual bool isHot() const                   { return isMouseOverOrDragging(); }
+    virtual bool isHot() const { return isMouseOverOrDragging(); }
 
 private:
     float readEnvelopeLevel() const noexcept;

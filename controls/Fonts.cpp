@@ -13,8 +13,7 @@ namespace
 
     juce::Typeface::Ptr embeddedTypeface()
     {
-        static const juce::Typeface::Ptr typeface = []
-        {
+        static const juce::Typeface::Ptr typeface = [] {
             const auto font = EmbeddedFonts::fallbackSans();
             return juce::Typeface::createSystemTypefaceFor (font.data, (size_t) font.size);
         }();

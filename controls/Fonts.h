@@ -7,15 +7,15 @@
 */
 enum class FontClass
 {
-    smallest = 0,       // 10: what unknown classes fall back to
-    rowTitle = 1,       // 11.4: the titles over the choice rows
-    caption = 2,        // 13.8: button captions, the stopped-transport note, the sheets' section titles
-    menu = 3,           // 13.8: the main menu's items
-    large = 4,          // 14.8
-    headline = 5,       // 31.8
-    medium = 6,         // 12.8
-    label = 7,          // 12: control titles, knob texts, value displays
-    heading = 8         // 25
+    smallest = 0,   // 10: what unknown classes fall back to
+    rowTitle = 1,   // 11.4: the titles over the choice rows
+    caption = 2,    // 13.8: button captions, the stopped-transport note, the sheets' section titles
+    menu = 3,       // 13.8: the main menu's items
+    large = 4,      // 14.8
+    headline = 5,   // 31.8
+    medium = 6,     // 12.8
+    label = 7,      // 12: control titles, knob texts, value displays
+    heading = 8     // 25
 };
 
 /** All text is set in "Verdana"; where the system lacks it, in the embedded DejaVu Sans, whose

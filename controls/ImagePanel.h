@@ -14,7 +14,7 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    const juce::Image& getImage() const noexcept   { return image; }
+    const juce::Image& getImage() const noexcept { return image; }
 
 private:
     juce::Image image;

@@ -3,8 +3,8 @@
 
 namespace
 {
-    constexpr float rangeStart = 1.26f;   // about 7 o'clock, in units of pi clockwise from 12
-    constexpr float rangeLength = 1.48f;  // up to about 5 o'clock
+    constexpr float rangeStart = 1.26f;    // about 7 o'clock, in units of pi clockwise from 12
+    constexpr float rangeLength = 1.48f;   // up to about 5 o'clock
     constexpr float rangeEnd = rangeStart + rangeLength;
     constexpr float top = 2.0f;
 

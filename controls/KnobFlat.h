@@ -35,11 +35,11 @@ public:
     KnobFlat (AudioEditorBase& editor, int parameterIndex, ValueText valueText, bool isBipolar);
     ~KnobFlat() override;
 
-    Label& getNameLabel() noexcept                                  { return *nameLabel; }
-    Label& getValueLabel() noexcept                                 { return *valueLabel; }
-    AudioControlMouseMovableAdapter& getDragAdapter() noexcept      { return *dragAdapter; }
-    float getDisplayedValue() const noexcept                        { return dragAdapter->getValue(); }
-    bool isBipolar() const noexcept                                 { return bipolar; }
+    Label& getNameLabel() noexcept { return *nameLabel; }
+    Label& getValueLabel() noexcept { return *valueLabel; }
+    AudioControlMouseMovableAdapter& getDragAdapter() noexcept { return *dragAdapter; }
+    float getDisplayedValue() const noexcept { return dragAdapter->getValue(); }
+    bool isBipolar() const noexcept { return bipolar; }
 
     void parameterChanged (const ParameterValue& value) override;
 

@@ -29,7 +29,7 @@ void Oscilloscope::setColours (juce::Colour input, juce::Colour output)
 void Oscilloscope::onTimer()
 {
     const auto shouldDraw = (settings->showInput != 0 || settings->showOutput != 0)
-                         && (settings->showLeft != 0 || settings->showRight != 0);
+                            && (settings->showLeft != 0 || settings->showRight != 0);
 
     if (shouldDraw || active)
     {

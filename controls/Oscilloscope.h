@@ -34,9 +34,9 @@ public:
     Oscilloscope (ControlEditor& editor, const OscilloscopeSettings& settings, ScopeTraceSet* traces);
 
     void setColours (juce::Colour input, juce::Colour output);
-    juce::Colour getInputColour() const noexcept    { return inputColour; }
-    juce::Colour getOutputColour() const noexcept   { return outputColour; }
-    bool isActive() const noexcept                  { return active; }
+    juce::Colour getInputColour() const noexcept { return inputColour; }
+    juce::Colour getOutputColour() const noexcept { return outputColour; }
+    bool isActive() const noexcept { return active; }
 
     void onTimer() override;
     void paint (juce::Graphics& g) override;

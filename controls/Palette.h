@@ -19,13 +19,13 @@ namespace Palette
     inline const juce::Colour accentOffHot { 0xffb8b8b8 };
 
     /** The first and second accent colour at a power-fade level (0 off, 1 on). */
-    inline juce::Colour accentAt (float level)      { return accentOff.interpolatedWith (accentOn, level); }
-    inline juce::Colour accentHotAt (float level)   { return accentOffHot.interpolatedWith (accentOnHot, level); }
+    inline juce::Colour accentAt (float level) { return accentOff.interpolatedWith (accentOn, level); }
+    inline juce::Colour accentHotAt (float level) { return accentOffHot.interpolatedWith (accentOnHot, level); }
 
     // Text.
-    inline const juce::Colour text { 0xffffffff };             // values, lit captions, menu items
-    inline const juce::Colour titleText { 0x51ffffff };        // titles, the stopped-transport note, knob names
-    inline const juce::Colour titleTextHot { 0x66ffffff };     // a knob's name under the pointer
+    inline const juce::Colour text { 0xffffffff };           // values, lit captions, menu items
+    inline const juce::Colour titleText { 0x51ffffff };      // titles, the stopped-transport note, knob names
+    inline const juce::Colour titleTextHot { 0x66ffffff };   // a knob's name under the pointer
 
     // Sliders: the track, the power-fade marker and the handle (shadow, rim and face).
     inline const juce::Colour sliderTrack { 0x19ffffff };

@@ -22,8 +22,8 @@ public:
     void resized() override;
     void parameterChanged (const ParameterValue& value) override;
 
-    const juce::Label& getLabel() const noexcept   { return label; }
-    float getDisplayedValue() const noexcept       { return displayedValue; }
+    const juce::Label& getLabel() const noexcept { return label; }
+    float getDisplayedValue() const noexcept { return displayedValue; }
 
 private:
     void show (float value);

@@ -19,7 +19,7 @@ public:
     void parameterChanged (const ParameterValue& value) override;
     void colourChanged() override;
 
-    const juce::Label& getLabel() const noexcept   { return label; }
+    const juce::Label& getLabel() const noexcept { return label; }
 
 private:
     void show (int step);

@@ -15,7 +15,7 @@ public:
     {
         trackColourId = 0,
         bandColourId = 1,
-        hotBandColourId = 2     // the band while the pointer is over the slider or drags it
+        hotBandColourId = 2   // the band while the pointer is over the slider or drags it
     };
 
     RangeSlider (AudioEditorBase& editor, int lowIndex, int highIndex);
@@ -27,10 +27,10 @@ public:
     float getLowPosition() const noexcept;
     float getHighPosition() const noexcept;
 
-    bool isLowHovered() const noexcept      { return lowHover; }
-    bool isHighHovered() const noexcept     { return highHover; }
-    bool isDragging() const noexcept        { return lowDragging || highDragging; }
-    bool isPointerHidden() const noexcept   { return cursorHider.isHidden(); }
+    bool isLowHovered() const noexcept { return lowHover; }
+    bool isHighHovered() const noexcept { return highHover; }
+    bool isDragging() const noexcept { return lowDragging || highDragging; }
+    bool isPointerHidden() const noexcept { return cursorHider.isHidden(); }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -45,7 +45,7 @@ protected:
     /** Whether the pointer is over the slider or a button is held on it. Pictures drawn without
         a pointer override it.
     */
-    virtual bool isHot() const              { return isMouseOverOrDragging(); }
+    virtual bool isHot() const { return isMouseOverOrDragging(); }
 
 private:
     float usableWidth() const noexcept;

@@ -22,18 +22,24 @@ namespace
         if (seconds >= 0.01f)
             return wholeNumber (ms) + "ms";
 
-        const int decimals = seconds < 0.00001f ? 3 : seconds < 0.001f ? 2 : 1;
+        const int decimals = seconds < 0.00001f ? 3 : seconds < 0.001f ? 2
+                                                                       : 1;
         return withDecimals (ms, decimals) + "ms";
     }
 }
 
 juce::String formatFrequency (double f)
 {
-    if (f >= 10000.0)   return withDecimals (f / 1000.0, 1) + "kHz";
-    if (f >= 1000.0)    return withDecimals (f / 1000.0, 2) + "kHz";
-    if (f >= 100.0)     return wholeNumber (f) + "Hz";
-    if (f >= 10.0)      return withDecimals (f, 1) + "Hz";
-    if (f >= 1.0)       return withDecimals (f, 2) + "Hz";
+    if (f >= 10000.0)
+        return withDecimals (f / 1000.0, 1) + "kHz";
+    if (f >= 1000.0)
+        return withDecimals (f / 1000.0, 2) + "kHz";
+    if (f >= 100.0)
+        return wholeNumber (f) + "Hz";
+    if (f >= 10.0)
+        return withDecimals (f, 1) + "Hz";
+    if (f >= 1.0)
+        return withDecimals (f, 2) + "Hz";
 
     return withDecimals (f, 3) + "Hz";
 }
@@ -62,9 +68,9 @@ juce::String formatSmooth (float value)
 
     switch (smoothing.type)
     {
-        case SlowDown::Smoothing::percussive:  return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
-        case SlowDown::Smoothing::sustained:   return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
-        case SlowDown::Smoothing::none:        break;
+        case SlowDown::Smoothing::percussive: return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
+        case SlowDown::Smoothing::sustained: return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
+        case SlowDown::Smoothing::none: break;
     }
 
     return "Off";

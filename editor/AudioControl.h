@@ -24,8 +24,8 @@ public:
     void beginParameterGesture();
     void endParameterGesture();
 
-    AudioEditorBase& getEditor() const noexcept   { return editor; }
-    int getParameterIndex() const noexcept        { return parameterIndex; }
+    AudioEditorBase& getEditor() const noexcept { return editor; }
+    int getParameterIndex() const noexcept { return parameterIndex; }
 
 protected:
     AudioEditorBase& editor;

@@ -89,30 +89,30 @@ void AudioEditor::addPart (const Placement& placement, const AudioProcessor& own
 
     switch (placement.part)
     {
-        case Part::oscilloscope:        addOscilloscope (owner, placement); break;
-        case Part::leftBridge:          leftBridge = &addBridge (placement); break;
-        case Part::rightBridge:         rightBridge = &addBridge (placement); break;
+        case Part::oscilloscope: addOscilloscope (owner, placement); break;
+        case Part::leftBridge: leftBridge = &addBridge (placement); break;
+        case Part::rightBridge: rightBridge = &addBridge (placement); break;
         case Part::powerButton:
-        case Part::soloButton:          addToggleButton (placement, placement.bounds.getPosition(), 1); break;
-        case Part::loopRow:             addChoiceRow (placement, loopTexts); break;
-        case Part::modeRow:             addChoiceRow (placement, modeTexts); break;
+        case Part::soloButton: addToggleButton (placement, placement.bounds.getPosition(), 1); break;
+        case Part::loopRow: addChoiceRow (placement, loopTexts); break;
+        case Part::modeRow: addChoiceRow (placement, modeTexts); break;
         case Part::fadeInTitle:
         case Part::fadeOutTitle:
-        case Part::bandTitle:           addTitle (placement); break;
-        case Part::fadeInSlider:        fadeInSlider = &addFadeSlider (placement, true, *leftBridge); break;
-        case Part::fadeOutSlider:       fadeOutSlider = &addFadeSlider (placement, false, *rightBridge); break;
+        case Part::bandTitle: addTitle (placement); break;
+        case Part::fadeInSlider: fadeInSlider = &addFadeSlider (placement, true, *leftBridge); break;
+        case Part::fadeOutSlider: fadeOutSlider = &addFadeSlider (placement, false, *rightBridge); break;
         case Part::fadeInDisplay:
-        case Part::fadeOutDisplay:      addFadeDisplay (placement); break;
-        case Part::smoothKnob:          smoothKnob = &addKnob (placement, formatSmooth, true); break;
-        case Part::mixKnob:             mixKnob = &addKnob (placement, formatPercent, false); break;
-        case Part::bandSlider:          addBandSlider (placement); break;
-        case Part::lowDisplay:          addValueDisplay (placement, formatSplitLow); break;
-        case Part::highDisplay:         addValueDisplay (placement, formatSplitHigh); break;
-        case Part::menuButton:          addMenuButton (placement); break;
-        case Part::bypassedNote:        addBypassedLabel (placement); break;
+        case Part::fadeOutDisplay: addFadeDisplay (placement); break;
+        case Part::smoothKnob: smoothKnob = &addKnob (placement, formatSmooth, true); break;
+        case Part::mixKnob: mixKnob = &addKnob (placement, formatPercent, false); break;
+        case Part::bandSlider: addBandSlider (placement); break;
+        case Part::lowDisplay: addValueDisplay (placement, formatSplitLow); break;
+        case Part::highDisplay: addValueDisplay (placement, formatSplitHigh); break;
+        case Part::menuButton: addMenuButton (placement); break;
+        case Part::bypassedNote: addBypassedLabel (placement); break;
         case Part::productLogoArea:
-        case Part::makerLogoArea:       addLogoArea (placement); break;
-        default:                        jassertfalse; break;
+        case Part::makerLogoArea: addLogoArea (placement); break;
+        default: jassertfalse; break;
     }
 }
 
@@ -279,7 +279,7 @@ void AudioEditor::showMainMenu()
     if (menuButton != nullptr)
     {
         options = options.withTargetComponent (menuButton)
-                         .withTargetScreenArea (menuButton->getScreenBounds());
+                      .withTargetScreenArea (menuButton->getScreenBounds());
     }
     else
     {
@@ -288,8 +288,7 @@ void AudioEditor::showMainMenu()
     }
 
     // The host may close the window while the menu is open; the choice then goes nowhere.
-    createMainMenu().showMenuAsync (options, [editor = juce::Component::SafePointer<AudioEditor> (this)] (int itemId)
-    {
+    createMainMenu().showMenuAsync (options, [editor = juce::Component::SafePointer<AudioEditor> (this)] (int itemId) {
         if (editor != nullptr)
             editor->handleMenuResult (itemId);
     });
@@ -299,11 +298,11 @@ void AudioEditor::handleMenuResult (int itemId)
 {
     switch (itemId)
     {
-        case loadDefaultPresetItem:   post (ActionEvent (EventIds::loadDefaultPreset)); break;
-        case showHelpScreenItem:      helpScreen->setVisible (true); break;
-        case openManualItem:          WebLinks::openManualPage(); break;
-        case checkForUpdatesItem:     WebLinks::openUpdatePage(); break;
-        default:                      break;
+        case loadDefaultPresetItem: post (ActionEvent (EventIds::loadDefaultPreset)); break;
+        case showHelpScreenItem: helpScreen->setVisible (true); break;
+        case openManualItem: WebLinks::openManualPage(); break;
+        case checkForUpdatesItem: WebLinks::openUpdatePage(); break;
+        default: break;
     }
 }
 

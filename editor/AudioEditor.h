@@ -60,8 +60,8 @@ public:
         void onTimer() override;
         void recolour();
 
-        juce::Colour getFirstAccent() const noexcept    { return firstAccent; }
-        juce::Colour getSecondAccent() const noexcept   { return secondAccent; }
+        juce::Colour getFirstAccent() const noexcept { return firstAccent; }
+        juce::Colour getSecondAccent() const noexcept { return secondAccent; }
 
     private:
         float readLevel() const noexcept;
@@ -75,13 +75,13 @@ public:
     /** A control whose two colour ids take the first and second accent colour. */
     void addAccentControl (juce::Component& control, int firstAccentColourId, int secondAccentColourId);
 
-    ColourUpdator& getColourUpdator() const noexcept   { return *colourUpdator; }
-    Label& getBypassedLabel() const noexcept           { return *bypassedLabel; }
-    Splash& getHelpScreen() const noexcept             { return *helpScreen; }
-    juce::Button& getMenuButton() const noexcept       { return *menuButton; }
+    ColourUpdator& getColourUpdator() const noexcept { return *colourUpdator; }
+    Label& getBypassedLabel() const noexcept { return *bypassedLabel; }
+    Splash& getHelpScreen() const noexcept { return *helpScreen; }
+    juce::Button& getMenuButton() const noexcept { return *menuButton; }
 
     /** The buttons of each choice row by parameter index, in step order. */
-    const std::map<int, std::vector<juce::Button*>>& getChoiceButtons() const noexcept   { return choiceButtons; }
+    const std::map<int, std::vector<juce::Button*>>& getChoiceButtons() const noexcept { return choiceButtons; }
 
 private:
     struct AccentControl

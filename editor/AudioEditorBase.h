@@ -45,7 +45,7 @@ public:
     /** Message thread: mirror a value and tell its listeners at once (a new editor's values). */
     void setValueAndNotify (const ParameterValue& value);
 
-    ParameterValue getCachedValue (int index) const noexcept   { return mirror.read (index); }
+    ParameterValue getCachedValue (int index) const noexcept { return mirror.read (index); }
 
     /** Hands every queued change to the listeners of its parameter. */
     void deliverParameterChanges();
@@ -53,7 +53,7 @@ public:
     //==============================================================================
     // The controls' side.
 
-    void addListener (int index, ParameterListener& listener)  { listener.listenTo (index); }
+    void addListener (int index, ParameterListener& listener) { listener.listenTo (index); }
 
     /** Tells the listeners of the value's slot, in the order they were added. */
     void notifyListeners (const ParameterValue& value);
@@ -73,14 +73,14 @@ public:
     /** The value the processor stores for a mirrored value (a step becomes its cell value). */
     float normalisedValue (const ParameterValue& value) const;
 
-    AudioProcessorBase& getProcessorBase() const noexcept       { return processorBase; }
-    EngineData& getEngineData() const noexcept                  { return engineData; }
-    ImagePanel& getBackground() const noexcept                  { return *background; }
-    ParameterListenerTable& getListenerTable() noexcept         { return listenersByParameter; }
-    const std::map<int, ParameterValue>& getDefaultValues() const noexcept   { return defaultValues; }
+    AudioProcessorBase& getProcessorBase() const noexcept { return processorBase; }
+    EngineData& getEngineData() const noexcept { return engineData; }
+    ImagePanel& getBackground() const noexcept { return *background; }
+    ParameterListenerTable& getListenerTable() noexcept { return listenersByParameter; }
+    const std::map<int, ParameterValue>& getDefaultValues() const noexcept { return defaultValues; }
 
     /** The look of the main popup menu. */
-    Layout& getLayout() noexcept                                { return layout; }
+    Layout& getLayout() noexcept { return layout; }
 
 protected:
     /** Stops the processor writing into this editor and unlinks the dispatchers. Derived

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/ParamDisplay.h"
 #include "editor/AudioEditorBase.h"
 #include "editor/Placements.h"
-#include "controls/ParamDisplay.h"
 #include <vector>
 
 class ButtonToggleParameter;

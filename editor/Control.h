@@ -3,7 +3,10 @@
 #include "editor/ControlEditor.h"
 #include "messaging/EventHandler.h"
 
-namespace juce { class Component; }
+namespace juce
+{
+    class Component;
+}
 
 /** Something in the editor that can post and receive event records through the editor's
     dispatcher. The concrete control is also a juce::Component; it is found on first use.
@@ -17,7 +20,7 @@ public:
     /** The control as a component, or null for a control that is none. */
     juce::Component* getComponent();
 
-    ControlEditor& getControlEditor() const noexcept   { return controlEditor; }
+    ControlEditor& getControlEditor() const noexcept { return controlEditor; }
 
 private:
     ControlEditor& controlEditor;

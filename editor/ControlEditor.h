@@ -15,7 +15,7 @@ public:
     explicit ControlEditor (EventDispatcherAudio& processorDispatcher);
     ~ControlEditor() override;
 
-    EventDispatcherGui& getEventDispatcher() noexcept   { return guiDispatcher; }
+    EventDispatcherGui& getEventDispatcher() noexcept { return guiDispatcher; }
 
     /** Clears the processor's link to this editor and waits until no thread posts through it.
         Safe to call more than once.
@@ -24,7 +24,7 @@ public:
 
     void addTimerSlave (TimerSlave& slave);
     void removeTimerSlave (TimerSlave& slave);
-    int getNumTimerSlaves() const noexcept              { return (int) timerSlaves.size(); }
+    int getNumTimerSlaves() const noexcept { return (int) timerSlaves.size(); }
 
     /** Calls onTimer on every slave, in the order they were added. */
     void tickTimerSlaves();

@@ -14,15 +14,15 @@ public:
     /** Shows the cursor that was there before hide(). */
     void restore();
 
-    bool isHidden() const noexcept   { return hidden; }
+    bool isHidden() const noexcept { return hidden; }
 
 private:
     juce::Component& component;
     bool hidden = false;
 
-   #if JUCE_WINDOWS
-    void* savedCursor = nullptr;     // the system cursor (HCURSOR) before hiding
-   #else
+#if JUCE_WINDOWS
+    void* savedCursor = nullptr;   // the system cursor (HCURSOR) before hiding
+#else
     juce::MouseCursor savedCursor;   // the component's cursor before hiding
-   #endif
+#endif
 };

@@ -34,10 +34,10 @@ public:
     explicit MouseMovableAdapter (juce::Component& component);
     ~MouseMovableAdapter() override;
 
-    virtual void beginGesture()            {}
-    virtual void valueChanged (float)      {}
-    virtual void resetToDefault()          {}
-    virtual void endGesture()              {}
+    virtual void beginGesture() {}
+    virtual void valueChanged (float) {}
+    virtual void resetToDefault() {}
+    virtual void endGesture() {}
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -45,13 +45,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    float getValue() const noexcept             { return value; }
-    void setValue (float newValue) noexcept     { value = newValue; }
+    float getValue() const noexcept { return value; }
+    void setValue (float newValue) noexcept { value = newValue; }
 
     void setSensitivity (float normal, float fine) noexcept;
-    void usePointer (MousePointer& p) noexcept  { pointer = &p; }
+    void usePointer (MousePointer& p) noexcept { pointer = &p; }
 
-    bool isPointerHidden() const noexcept       { return cursorHider.isHidden(); }
+    bool isPointerHidden() const noexcept { return cursorHider.isHidden(); }
 
 private:
     void movePointerToPress();

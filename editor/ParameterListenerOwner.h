@@ -16,7 +16,7 @@ public:
     /** Takes ownership of the listener and registers it for the parameter. */
     ParameterListener& addOwnedListener (std::unique_ptr<ParameterListener> listener, int index);
 
-    int getNumOwnedListeners() const noexcept   { return (int) ownedListeners.size(); }
+    int getNumOwnedListeners() const noexcept { return (int) ownedListeners.size(); }
 
 protected:
     ParameterListenerTable* listenersByParameter;

@@ -62,17 +62,17 @@ namespace Placements
         */
         juce::Rectangle<int> bounds;
 
-        Slot slot = nullptr;                // the parameter it shows or sets
-        Slot secondSlot = nullptr;          // the band slider's upper edge
-        juce::String text = {};             // a title, a knob's name, a choice row's title
+        Slot slot = nullptr;         // the parameter it shows or sets
+        Slot secondSlot = nullptr;   // the band slider's upper edge
+        juce::String text = {};      // a title, a knob's name, a choice row's title
         Picture picture = {};
         FontClass font = FontClass::label;
         juce::Justification justification = juce::Justification::bottomLeft;
 
-        juce::Colour textColour = {};       // a title or a value; a choice row's title
-        juce::Colour pictureColour = {};    // an off button's tinted mask
-        juce::Colour pictureHotColour = {}; // the same under the pointer
-        juce::Colour fillColour = {};       // a slider's track; the oscilloscope's output trace
+        juce::Colour textColour = {};         // a title or a value; a choice row's title
+        juce::Colour pictureColour = {};      // an off button's tinted mask
+        juce::Colour pictureHotColour = {};   // the same under the pointer
+        juce::Colour fillColour = {};         // a slider's track; the oscilloscope's output trace
     };
 
     /** Every part of the editor, in stacking order. */

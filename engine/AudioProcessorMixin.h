@@ -26,7 +26,7 @@ public:
     virtual void segmentEnded (const juce::AudioBuffer<float>&, int /*start*/, int /*count*/) {}
 
     virtual void setClock (int /*index*/, PhaseClock*) {}
-    virtual ScopeTraceSet* getTraceSet (int /*index*/)   { return nullptr; }
+    virtual ScopeTraceSet* getTraceSet (int /*index*/) { return nullptr; }
 
 protected:
     const EngineContext& context;

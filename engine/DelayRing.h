@@ -21,16 +21,16 @@ public:
     DelayRing();
 
     /** Forgets the recording: from now on only samples written after this call are heard. */
-    void restart() noexcept   { recorded = 0; }
+    void restart() noexcept { recorded = 0; }
 
     /** Appends n samples per channel at the write position, wrapping at the end of the arrays. */
     void write (const float* left, const float* right, int n) noexcept;
 
     /** True when the sample at ring index i (0 .. size - 1) was recorded since the restart. */
-    bool isRecorded (int index) const noexcept   { return ageOf (index) < recorded; }
+    bool isRecorded (int index) const noexcept { return ageOf (index) < recorded; }
 
     /** Samples between index i and the newest sample (0 for the newest). */
-    int ageOf (int index) const noexcept         { return (writePosition - 1 - index) & mask; }
+    int ageOf (int index) const noexcept { return (writePosition - 1 - index) & mask; }
 
     /** True when all of ring indices first .. first + length - 1 lie inside the arrays without
         wrapping and were recorded since the restart, so they can be read straight.
@@ -48,12 +48,12 @@ public:
     }
 
     /** The sample at index i (masked), or 0 when it is older than the restart. */
-    float leftAt (int index) const noexcept      { return sampleAt (left.get(), index); }
-    float rightAt (int index) const noexcept     { return sampleAt (right.get(), index); }
+    float leftAt (int index) const noexcept { return sampleAt (left.get(), index); }
+    float rightAt (int index) const noexcept { return sampleAt (right.get(), index); }
 
-    const float* leftData() const noexcept       { return left.get(); }
-    const float* rightData() const noexcept      { return right.get(); }
-    int getWritePosition() const noexcept        { return writePosition; }
+    const float* leftData() const noexcept { return left.get(); }
+    const float* rightData() const noexcept { return right.get(); }
+    int getWritePosition() const noexcept { return writePosition; }
 
 private:
     float sampleAt (const float* channel, int index) const noexcept

@@ -1,7 +1,7 @@
 #include "engine/DryWetEqualPower.h"
-#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
+#include <juce_core/juce_core.h>
 
 namespace
 {

@@ -14,8 +14,8 @@ public:
     EngineContext();
     ~EngineContext();
 
-    EngineData& data() const noexcept         { return *engineData; }
-    EngineGlobals& globals() const noexcept   { return *engineGlobals; }
+    EngineData& data() const noexcept { return *engineData; }
+    EngineGlobals& globals() const noexcept { return *engineGlobals; }
 
 private:
     const std::unique_ptr<EngineData> engineData;

@@ -41,7 +41,7 @@ struct EngineData
                                               // the editor, which reads it while audio runs
     StereoSignal dry;
     StereoSignal bandInput;
-    StereoSignal work;                  // also the slow-down stage's buffer
+    StereoSignal work;   // also the slow-down stage's buffer
     StereoSignal lowBand;
     StereoSignal highBand;
 };
@@ -61,6 +61,6 @@ struct EngineGlobals
     double filterUnit = ParameterLaws::splitFilterUnit (sampleRate);
     std::atomic<bool> playing { false };   // read by the editor while audio runs; a new instance,
                                            // before its first block, counts as stopped
-    double tempo = 120.0;          // beats per minute
-    double songPosition = 0.0;     // quarter-note beats
+    double tempo = 120.0;                  // beats per minute
+    double songPosition = 0.0;             // quarter-note beats
 };

@@ -20,8 +20,8 @@ double OnePoleFilter::poleFor (float cutoffValue, double filterUnit) noexcept
     return std::exp (-2.0 * filterUnit * std::exp (v * octaveSpanExponent));
 }
 
-void OnePoleFilter::lowPass (int n) noexcept    { run<true> (n); }
-void OnePoleFilter::highPass (int n) noexcept   { run<false> (n); }
+void OnePoleFilter::lowPass (int n) noexcept { run<true> (n); }
+void OnePoleFilter::highPass (int n) noexcept { run<false> (n); }
 
 template <bool keepLowPart>
 void OnePoleFilter::run (int n) noexcept

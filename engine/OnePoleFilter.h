@@ -24,7 +24,7 @@ public:
     /** The pole for a cutoff value v and the engine's filter unit (25 pi / sampleRate). */
     static double poleFor (float cutoffValue, double filterUnit) noexcept;
 
-    double getState (int channel) const noexcept   { return state[channel]; }
+    double getState (int channel) const noexcept { return state[channel]; }
 
 private:
     template <bool keepLowPart>

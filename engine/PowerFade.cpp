@@ -10,10 +10,10 @@ PowerFade::PowerFade (const EngineContext& c, const ParameterRecord& on,
 float PowerFade::stepPerSample (int fadeStep, double tempo, double sampleRate) noexcept
 {
     if (fadeStep <= 0)
-        return 1.0f;                                    // "Instant"
+        return 1.0f;   // "Instant"
 
     if (fadeStep == 1)
-        return (float) (1.0 / (0.004 * sampleRate));    // "Fast", 4 ms
+        return (float) (1.0 / (0.004 * sampleRate));   // "Fast", 4 ms
 
     // m sixteenth notes, m = 1 for "1/16" up to 256 for "16 Bars"
     const auto sixteenths = (double) (1 << (std::min (fadeStep, 10) - 2));

@@ -19,7 +19,7 @@ public:
     /** Envelope change per sample for a "Fade In" or "Fade Out" step (0 to 10). */
     static float stepPerSample (int fadeStep, double tempo, double sampleRate) noexcept;
 
-    float getLevel() const noexcept   { return level; }
+    float getLevel() const noexcept { return level; }
 
 private:
     const EngineContext& context;

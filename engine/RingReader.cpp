@@ -1,7 +1,7 @@
 #include "engine/RingReader.h"
-#include <juce_core/juce_core.h>
 #include <cmath>
 #include <cstring>
+#include <juce_core/juce_core.h>
 
 namespace
 {
@@ -12,12 +12,12 @@ namespace
     // the loader picks the clone once. Each clone does the same operations in the same order
     // (no fused multiply-adds), so every machine gives the same samples. Sanitizer builds keep
     // one version: the loader runs the clone picker before the sanitizer's runtime is ready.
-   #if defined (__x86_64__) && defined (__GNUC__) && defined (__linux__) \
-        && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
-    #define LENTAMO_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
-   #else
-    #define LENTAMO_WIDE_VECTORS
-   #endif
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+ #define LENTAMO_WIDE_VECTORS __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define LENTAMO_WIDE_VECTORS
+#endif
 
     /** lambda * sin (d) / d * w for each tap, with d = (k - 31 - f) * lambda * pi and
         sin ((m - f) step) = sin (m step) cos (f step) - cos (m step) sin (f step).
@@ -39,7 +39,7 @@ namespace
         }
     }
 
-   #if defined (__GNUC__)
+#if defined(__GNUC__)
     typedef double Double4 __attribute__ ((vector_size (32)));
     typedef float Float4 __attribute__ ((vector_size (16)));
 
@@ -49,7 +49,7 @@ namespace
     {
         Float4 f;
         std::memcpy (&f, source, sizeof (f));
-        d = __builtin_convertvector (f, Double4);
+        d = __builtin_convertvector(f, Double4);
     }
 
     inline void loadDoubles (const double* source, Double4& d) noexcept
@@ -57,7 +57,7 @@ namespace
         std::memcpy (&d, source, sizeof (d));
     }
 
-    inline double sumOfLanes (const Double4& v) noexcept   { return (v[0] + v[2]) + (v[1] + v[3]); }
+    inline double sumOfLanes (const Double4& v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
 
     /** The kernel applied to both channels: two independent groups of four sums per channel,
         so the additions do not wait on each other, then the last three taps on their own.
@@ -101,7 +101,7 @@ namespace
             sumRight += (double) right[k] * coefficients[k];
         }
     }
-   #else
+#else
     void applyKernel (const float* left, const float* right, const double* coefficients,
                       double& sumLeft, double& sumRight) noexcept
     {
@@ -113,7 +113,7 @@ namespace
             sumRight += (double) right[k] * coefficients[k];
         }
     }
-   #endif
+#endif
 }
 
 RingReader::RingReader (const DelayRing& r) noexcept
@@ -162,8 +162,7 @@ void RingReader::readQuadratic (int index, double fraction, float& left, float& 
 {
     const auto t = (float) fraction;
 
-    const auto interpolate = [t] (float before, float at, float after)
-    {
+    const auto interpolate = [t] (float before, float at, float after) {
         return (((before + after) * 0.5f - at) * t + (after - before) * 0.5f) * t + at;
     };
 

@@ -63,7 +63,7 @@ private:
     const DelayRing& ring;
     double previousDelay = 0.0;
     double window[taps];
-    double offsets[taps];           // k - 31 as doubles
+    double offsets[taps];   // k - 31 as doubles
 
     static constexpr int numTables = 4;   // 0.9 and 1.0 stay; the others take rare cutoffs
     KernelTable tables[numTables];
@@ -75,6 +75,6 @@ private:
     Kernel kernels[numKernels];
     int nextKernel = 0;
 
-    float gatheredLeft[taps];       // taps of a window that wraps or reaches before the restart
+    float gatheredLeft[taps];   // taps of a window that wraps or reaches before the restart
     float gatheredRight[taps];
 };

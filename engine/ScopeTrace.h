@@ -28,13 +28,13 @@ public:
     */
     void capture (const float* samples, int count) noexcept;
 
-    float getMinimum (int column) const noexcept   { return minimum[column].load (std::memory_order_relaxed); }
-    float getMaximum (int column) const noexcept   { return maximum[column].load (std::memory_order_relaxed); }
-    float getPosition() const noexcept             { return position.load (std::memory_order_relaxed); }
-    float getRate() const noexcept                 { return rate.load (std::memory_order_relaxed); }
-    int getColumns() const noexcept                { return columns.load (std::memory_order_relaxed); }
-    void setColumns (int n) noexcept               { columns.store (n < 1 ? 1 : (n > maxColumns ? maxColumns : n), std::memory_order_relaxed); }
-    const ParameterRecord& getZoom() const noexcept   { return zoom; }
+    float getMinimum (int column) const noexcept { return minimum[column].load (std::memory_order_relaxed); }
+    float getMaximum (int column) const noexcept { return maximum[column].load (std::memory_order_relaxed); }
+    float getPosition() const noexcept { return position.load (std::memory_order_relaxed); }
+    float getRate() const noexcept { return rate.load (std::memory_order_relaxed); }
+    int getColumns() const noexcept { return columns.load (std::memory_order_relaxed); }
+    void setColumns (int n) noexcept { columns.store (n < 1 ? 1 : (n > maxColumns ? maxColumns : n), std::memory_order_relaxed); }
+    const ParameterRecord& getZoom() const noexcept { return zoom; }
 
     float resetValue = 0.0f;
 
@@ -50,7 +50,7 @@ private:
     std::atomic<float> rate { 0.0f };       // cycles of the clock per second
     std::atomic<float> position { 0.0f };   // write position in columns
 
-    int lastColumn = -1;                    // the column the running extremes belong to
+    int lastColumn = -1;   // the column the running extremes belong to
     float runningMin = 0.0f;
     float runningMax = 0.0f;
 };
@@ -58,7 +58,14 @@ private:
 /** The traces of the oscilloscope: input left and right, output left and right. */
 struct ScopeTraceSet
 {
-    enum { inputLeft, inputRight, outputLeft, outputRight, numTraces };
+    enum
+    {
+        inputLeft,
+        inputRight,
+        outputLeft,
+        outputRight,
+        numTraces
+    };
 
     std::unique_ptr<ScopeTrace> traces[numTraces];
 };

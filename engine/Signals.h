@@ -15,7 +15,7 @@ struct MonoSignal
     bool full = false;
     float* channel = samples;
 
-    float constant() const noexcept    { return samples[0]; }
+    float constant() const noexcept { return samples[0]; }
     void setConstant (float v) noexcept
     {
         full = false;
@@ -23,7 +23,7 @@ struct MonoSignal
     }
 
     /** Sample i, whether the signal is full or constant. */
-    float at (int i) const noexcept    { return full ? samples[i] : samples[0]; }
+    float at (int i) const noexcept { return full ? samples[i] : samples[0]; }
 
     MonoSignal (const MonoSignal&) = delete;
     MonoSignal& operator= (const MonoSignal&) = delete;
@@ -37,7 +37,7 @@ struct StereoSignal
     bool full = false;
     float* channel[2] { samples[0], samples[1] };
 
-    float constant() const noexcept    { return samples[0][0]; }
+    float constant() const noexcept { return samples[0][0]; }
     void setConstant (float v) noexcept
     {
         full = false;

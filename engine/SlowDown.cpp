@@ -31,9 +31,9 @@ double SlowDown::slopeForMode (int step) noexcept
 {
     switch (step)
     {
-        case 0:  return 0.25;
-        case 1:  return 0.5;
-        case 2:  return 0.75;
+        case 0: return 0.25;
+        case 1: return 0.5;
+        case 2: return 0.75;
         default: return 0.5;
     }
 }
@@ -83,16 +83,16 @@ void SlowDown::process (int n)
     s.fadeStep = 1.0f / (float) fadeLength;
     s.type = smoothing.type;
 
-    auto delay = s.loopDelay * s.phase;                   // E
+    auto delay = s.loopDelay * s.phase;                            // E
     auto loopStart = (int) std::ceil (-s.loopSamples * s.phase);   // H
-    auto loopsAhead = 1.0;                                  // J
+    auto loopsAhead = 1.0;                                         // J
 
     if (loopStart >= n)
         return;
 
     while (loopStart < n)
     {
-        const auto previousLoopDelay = delay + s.loopDelay;                                // K
+        const auto previousLoopDelay = delay + s.loopDelay;                                    // K
         const auto nextLoopStart = (int) std::ceil ((loopsAhead - s.phase) * s.loopSamples);   // O
 
         replay (s, std::max (loopStart, 0), std::min (n, nextLoopStart), delay);

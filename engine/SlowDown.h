@@ -19,7 +19,12 @@ public:
     /** How the restarts are smoothed, from the "Smooth Length" value. */
     struct Smoothing
     {
-        enum Type { none = 0, percussive = 1, sustained = 2 };
+        enum Type
+        {
+            none = 0,
+            percussive = 1,
+            sustained = 2
+        };
 
         Type type = none;
         float seconds = 0.0f;

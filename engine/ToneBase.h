@@ -9,7 +9,7 @@ public:
     explicit ToneBase (const EngineContext& c) noexcept : context (c) {}
     virtual ~ToneBase() = default;
 
-    virtual void noteOn (int noteNumber, float /*velocity*/)   { note = noteNumber; }
+    virtual void noteOn (int noteNumber, float /*velocity*/) { note = noteNumber; }
     virtual void noteOff() {}
     virtual void tempoChanged() {}
     virtual void transportChanged() {}

@@ -18,7 +18,7 @@ public:
     explicit ToneLentamo (const EngineContext& context);
     ~ToneLentamo() override;
 
-    bool isActive() const override   { return true; }
+    bool isActive() const override { return true; }
 
     /** output := the effect applied to input, for count samples (1 to 512). */
     void process (int count) override;

@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-namespace juce { class Component; }
+namespace juce
+{
+    class Component;
+}
 
 /** Ids of the event records that travel between the audio side and the editor. */
 namespace EventIds
@@ -10,8 +13,8 @@ namespace EventIds
     enum
     {
         loadDefaultPreset = 19,   // the editor's menu asks the processor for the default preset
-        transportStarted  = 56,   // the host's transport started playing
-        transportStopped  = 57    // the host's transport stopped
+        transportStarted = 56,    // the host's transport started playing
+        transportStopped = 57     // the host's transport stopped
     };
 }
 
@@ -36,16 +39,16 @@ public:
     Event& operator= (const Event&) = default;
     virtual ~Event() = default;
 
-    virtual int getIntValue() const                 { return 0; }
-    virtual bool getBoolValue() const               { return false; }
-    virtual int getSecondIntValue() const           { return 0; }
-    virtual juce::String getStringValue() const     { return {}; }
-    virtual juce::Component* getComponent() const   { return nullptr; }
+    virtual int getIntValue() const { return 0; }
+    virtual bool getBoolValue() const { return false; }
+    virtual int getSecondIntValue() const { return 0; }
+    virtual juce::String getStringValue() const { return {}; }
+    virtual juce::Component* getComponent() const { return nullptr; }
     /** Justification flags, as juce::Justification takes them (1 = left). */
-    virtual int getJustification() const            { return 1; }
-    virtual int getControllerNumber() const         { return 0; }
-    virtual int getControllerValue() const          { return 0; }
-    virtual int getParameterIndex() const           { return 0; }
+    virtual int getJustification() const { return 1; }
+    virtual int getControllerNumber() const { return 0; }
+    virtual int getControllerValue() const { return 0; }
+    virtual int getParameterIndex() const { return 0; }
 
     int kind = actionKind;   // fixed by the record's class
     int id = 0;
@@ -68,9 +71,9 @@ public:
     IntEvent (int eventId, int value, int secondValue = 0, bool flag = false) noexcept
         : Event (intKind, eventId), intValue (value), secondIntValue (secondValue), boolValue (flag) {}
 
-    int getIntValue() const override         { return intValue; }
-    bool getBoolValue() const override       { return boolValue; }
-    int getSecondIntValue() const override   { return secondIntValue; }
+    int getIntValue() const override { return intValue; }
+    bool getBoolValue() const override { return boolValue; }
+    int getSecondIntValue() const override { return secondIntValue; }
 
     int intValue = 0;
     int secondIntValue = 0;
@@ -83,11 +86,11 @@ public:
     MidiLearnEvent() noexcept : Event (midiLearnKind, 0) {}
     explicit MidiLearnEvent (int eventId) noexcept : Event (midiLearnKind, eventId) {}
 
-    juce::Component* getComponent() const override   { return component; }
-    int getJustification() const override           { return justification; }
-    int getControllerNumber() const override         { return controllerNumber; }
-    int getControllerValue() const override          { return controllerValue; }
-    int getParameterIndex() const override           { return parameterIndex; }
+    juce::Component* getComponent() const override { return component; }
+    int getJustification() const override { return justification; }
+    int getControllerNumber() const override { return controllerNumber; }
+    int getControllerValue() const override { return controllerValue; }
+    int getParameterIndex() const override { return parameterIndex; }
 
     juce::Component* component = nullptr;   // not owned
     int justification = 8;                  // above the component
@@ -102,7 +105,7 @@ public:
     StringEvent() noexcept : Event (stringKind, 0) {}
     StringEvent (int eventId, const juce::String& t) : Event (stringKind, eventId), text (t) {}
 
-    juce::String getStringValue() const override   { return text; }
+    juce::String getStringValue() const override { return text; }
 
     juce::String text;
 };

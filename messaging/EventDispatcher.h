@@ -3,8 +3,8 @@
 #include "messaging/Event.h"
 #include "messaging/GuardedPointer.h"
 #include "messaging/LockFreeRing.h"
-#include <juce_events/juce_events.h>
 #include <atomic>
+#include <juce_events/juce_events.h>
 #include <map>
 #include <vector>
 
@@ -38,7 +38,7 @@ public:
     */
     static void unlink (EventDispatcher& audioSide, EventDispatcher& guiSide) noexcept;
 
-    EventDispatcher* getPeer() const noexcept   { return peer.get(); }
+    EventDispatcher* getPeer() const noexcept { return peer.get(); }
     int getNumSubscribers (int eventId) const;
 
 private:
@@ -57,7 +57,7 @@ private:
 class EventDispatcherAudio : public EventDispatcher
 {
 public:
-    void post (const Event& e, bool forward) override   { deliver (e, forward); }
+    void post (const Event& e, bool forward) override { deliver (e, forward); }
 };
 
 /** The editor's dispatcher: queues records in one ring per kind and delivers them on the
@@ -79,7 +79,7 @@ public:
     void deliverQueued();
 
 private:
-    void timerCallback() override   { deliverQueued(); }
+    void timerCallback() override { deliverQueued(); }
 
     template <typename Record>
     struct Slot

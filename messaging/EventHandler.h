@@ -14,7 +14,7 @@ public:
     virtual void handleEvent (const Event&) {}
 
     /** Called by a dispatcher that is destroyed while this object is still subscribed to it. */
-    virtual void forgetDispatcher() noexcept   { dispatcher = nullptr; }
+    virtual void forgetDispatcher() noexcept { dispatcher = nullptr; }
 
     EventDispatcher* dispatcher = nullptr;   // null once that dispatcher is gone
 

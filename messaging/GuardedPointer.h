@@ -11,9 +11,9 @@ template <typename Target>
 class GuardedPointer
 {
 public:
-    void set (Target* target) noexcept   { pointer.store (target); }
+    void set (Target* target) noexcept { pointer.store (target); }
 
-    Target* get() const noexcept         { return pointer.load(); }
+    Target* get() const noexcept { return pointer.load(); }
 
     /** Calls f (target) when a target is set; the target stays alive until f returns. */
     template <typename Function>

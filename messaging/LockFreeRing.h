@@ -29,7 +29,7 @@ public:
             slots[(size_t) i].sequence.store (i, std::memory_order_relaxed);
     }
 
-    static constexpr int capacity() noexcept   { return Capacity; }
+    static constexpr int capacity() noexcept { return Capacity; }
 
     /** Copies the entry into the ring; false (and nothing written) when the ring is full. */
     bool push (const Entry& entry) noexcept
@@ -97,7 +97,8 @@ public:
     void discardAll() noexcept
     {
         Entry ignored;
-        while (pop (ignored)) {}
+        while (pop (ignored))
+        {}
     }
 
     bool isFull() const noexcept

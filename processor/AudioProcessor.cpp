@@ -42,11 +42,16 @@ void AudioProcessor::registerParameters()
 
     // In slot order: every parameter goes to its slot, and the slots between get reserved ones.
     const Slot slots[] = {
-        { ParameterTable::powerOn, data.powerOn },           { ParameterTable::loopLength, data.loopLength },
-        { ParameterTable::mode, data.mode },                 { ParameterTable::fadeIn, data.fadeIn },
-        { ParameterTable::fadeOut, data.fadeOut },           { ParameterTable::smoothLength, data.smoothLength },
-        { ParameterTable::splitLow, data.splitLow },         { ParameterTable::splitHigh, data.splitHigh },
-        { ParameterTable::soloBand, data.soloBand },         { ParameterTable::mix, data.mix },
+        { ParameterTable::powerOn, data.powerOn },
+        { ParameterTable::loopLength, data.loopLength },
+        { ParameterTable::mode, data.mode },
+        { ParameterTable::fadeIn, data.fadeIn },
+        { ParameterTable::fadeOut, data.fadeOut },
+        { ParameterTable::smoothLength, data.smoothLength },
+        { ParameterTable::splitLow, data.splitLow },
+        { ParameterTable::splitHigh, data.splitHigh },
+        { ParameterTable::soloBand, data.soloBand },
+        { ParameterTable::mix, data.mix },
     };
 
     for (const auto& [parameter, record] : slots)

@@ -15,17 +15,17 @@ public:
     ~AudioProcessor() override;
 
     const juce::String getName() const override;
-    double getTailLengthSeconds() const override        { return 15.0; }
-    bool acceptsMidi() const override                   { return false; }
-    bool producesMidi() const override                  { return false; }
-    bool isMidiEffect() const override                  { return false; }
-    bool hasEditor() const override                     { return true; }
+    double getTailLengthSeconds() const override { return 15.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void handleEvent (const Event& e) override;
 
-    PhaseClock& getBarClock() const noexcept            { return *barClock; }
+    PhaseClock& getBarClock() const noexcept { return *barClock; }
 
 protected:
     void processTone (ToneBase& tone, juce::AudioBuffer<float>& buffer, int start, int length) override;

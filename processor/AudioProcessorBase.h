@@ -31,8 +31,8 @@ public:
 
     //==============================================================================
     // The host-facing parameter model. Every slot's parameter object forwards to these.
-    int getNumParameters() override                         { return numParameters; }
-    using juce::AudioProcessor::getParameterName;             // JUCE's two-argument forms stay visible
+    int getNumParameters() override { return numParameters; }
+    using juce::AudioProcessor::getParameterName;   // JUCE's two-argument forms stay visible
     using juce::AudioProcessor::getParameterText;
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
@@ -48,20 +48,20 @@ public:
     //==============================================================================
     void registerParameter (ParameterRecord& record, const juce::String& name, bool reserved);
     void addReservedParameters (int count);
-    ParameterRecord& record (int index) const noexcept     { return parameterModel.record (index); }
-    int getNumRegisteredParameters() const noexcept        { return parameterModel.getNumRegisteredParameters(); }
+    ParameterRecord& record (int index) const noexcept { return parameterModel.record (index); }
+    int getNumRegisteredParameters() const noexcept { return parameterModel.getNumRegisteredParameters(); }
 
     void setParameterFromEditor (int index, float value, bool notifyHost);
-    void applyParameter (int index, float value)           { parameterModel.applyValue (index, value); }
-    void drainParameterQueue()                             { parameterModel.drain(); }
+    void applyParameter (int index, float value) { parameterModel.applyValue (index, value); }
+    void drainParameterQueue() { parameterModel.drain(); }
 
     void beginParameterGesture (int index);
     void endParameterGesture (int index);
 
     //==============================================================================
     // The single program and the saved state.
-    int getNumPrograms() override                           { return 1; }
-    int getCurrentProgram() override                        { return currentProgram.load (std::memory_order_acquire); }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return currentProgram.load (std::memory_order_acquire); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -78,14 +78,14 @@ public:
     void loadDefaultPreset();
 
     //==============================================================================
-    const EngineContext& getEngineContext() const noexcept  { return engineContext; }
-    EventDispatcherAudio& getEventDispatcher() noexcept      { return eventDispatcher; }
+    const EngineContext& getEngineContext() const noexcept { return engineContext; }
+    EventDispatcherAudio& getEventDispatcher() noexcept { return eventDispatcher; }
 
     /** The open editor's mirror, which receives applied values (message thread). Detaching waits
         until no thread is still writing into it.
     */
-    void attachMirror (EditorValueMirror& mirror) noexcept  { parameterModel.attachMirror (mirror); }
-    void detachMirror() noexcept                            { parameterModel.detachMirror(); }
+    void attachMirror (EditorValueMirror& mirror) noexcept { parameterModel.attachMirror (mirror); }
+    void detachMirror() noexcept { parameterModel.detachMirror(); }
 
     /** Hands every current value of a real slot to a new editor's mirror and listeners (message
         thread). A template, so that the processor needs nothing of the editor but this one call.
@@ -98,13 +98,13 @@ public:
                 editor.setValueAndNotify (parameterModel.currentValue (i));
     }
 
-    bool isInitialised() const noexcept                     { return parameterModel.isInitialised(); }
+    bool isInitialised() const noexcept { return parameterModel.isInitialised(); }
 
 protected:
     /** The clock of the hold times; tests give the model a clock of their own. */
     virtual uint32_t currentMilliseconds() const;
 
-    void markBlockStarted() noexcept                        { lastBlockTime.store (currentMilliseconds()); }
+    void markBlockStarted() noexcept { lastBlockTime.store (currentMilliseconds()); }
     void finishConstruction();
 
     /** Drains the queue when no block has run for a while, if the audio thread is not inside one. */

@@ -22,7 +22,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessorBase::processBlock;   // double precision is not offered; JUCE's default stays
 
-    AudioProcessorMixin* getCapture() const noexcept   { return capture.get(); }
+    AudioProcessorMixin* getCapture() const noexcept { return capture.get(); }
 
 protected:
     virtual void processChunk (juce::AudioBuffer<float>& buffer, int start, int length);
@@ -32,7 +32,7 @@ protected:
     void setCapture (std::unique_ptr<AudioProcessorMixin> newCapture) noexcept;
 
     /** The tone that every chunk runs, for the processor's whole life (not owned). */
-    void setTone (ToneBase& newTone) noexcept   { tone = &newTone; }
+    void setTone (ToneBase& newTone) noexcept { tone = &newTone; }
 
 private:
     void readTransport();

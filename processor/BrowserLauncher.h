@@ -1,7 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
 #include <functional>
+#include <juce_core/juce_core.h>
 
 /** Opens web addresses in the user's default browser. Tests replace the launch with a function
     that records the address instead of starting a browser. A launch that fails is ignored.

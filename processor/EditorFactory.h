@@ -1,6 +1,9 @@
 #pragma once
 
-namespace juce { class AudioProcessorEditor; }
+namespace juce
+{
+    class AudioProcessorEditor;
+}
 class AudioProcessor;
 
 /** Makes the plug-in's editor for a processor and hands it every current value. The editor

@@ -25,12 +25,12 @@ public:
     void receive (const ParameterValue& value) noexcept;
 
     /** Keeps a value without queueing its index, for an editor that tells its listeners itself. */
-    void store (const ParameterValue& value) noexcept   { values[(size_t) value.index].store (value); }
+    void store (const ParameterValue& value) noexcept { values[(size_t) value.index].store (value); }
 
-    ParameterValue read (int index) const noexcept      { return values[(size_t) index].load(); }
+    ParameterValue read (int index) const noexcept { return values[(size_t) index].load(); }
 
     /** Takes the index of the oldest queued change; false when none waits. */
-    bool popChangedIndex (int& index) noexcept          { return changedIndices.pop (index); }
+    bool popChangedIndex (int& index) noexcept { return changedIndices.pop (index); }
 
 private:
     std::array<AtomicParameterValue, numParameters> values;

@@ -27,7 +27,7 @@ public:
     */
     float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
-    juce::String getLabel() const override   { return {}; }
+    juce::String getLabel() const override { return {}; }
     juce::String getText (float value, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
 #include <cmath>
+#include <juce_core/juce_core.h>
 
 /** What the values of the band split and the loop length mean, for the engine, the editor's
     texts and the render tool alike. (The step rule is ParameterRecord's, the smoothing law the

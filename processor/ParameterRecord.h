@@ -39,16 +39,16 @@ struct ParameterRecord
         return k == n - 1 ? 1.0f : (float) k / (float) n;
     }
 
-    bool isStepped() const noexcept                     { return steps > 0; }
-    float cell() const noexcept                         { return valueCell->load (std::memory_order_relaxed); }
-    void setCell (float v) noexcept                     { valueCell->store (v, std::memory_order_relaxed); }
-    int choice() const noexcept                         { return choiceIndex (cell(), steps); }
+    bool isStepped() const noexcept { return steps > 0; }
+    float cell() const noexcept { return valueCell->load (std::memory_order_relaxed); }
+    void setCell (float v) noexcept { valueCell->store (v, std::memory_order_relaxed); }
+    int choice() const noexcept { return choiceIndex (cell(), steps); }
 
     /** Puts a stepped record on choice k (used for records that the host never sees). */
-    void setChoice (int k) noexcept                     { setCell (stepValue (k, steps)); }
+    void setChoice (int k) noexcept { setCell (stepValue (k, steps)); }
 
-    int steps = 0;                                      // 0 for a continuous parameter
-    std::atomic<float> value { -1.0f };                 // last applied value of a continuous parameter
+    int steps = 0;                        // 0 for a continuous parameter
+    std::atomic<float> value { -1.0f };   // last applied value of a continuous parameter
     std::atomic<float> storage { 0.0f };
     std::atomic<float>* valueCell = &storage;
     int reserved = 0;

@@ -21,11 +21,11 @@ namespace ParameterTable
 
     struct Parameter
     {
-        int index;                     // the slot
-        const char* name;              // as hosts and the render tool show it
-        const char* id;                // for hosts that address parameters by name (LV2)
-        int steps;                     // 0 for a continuous parameter
-        const char* const* choices;    // the text of each step; nullptr for a continuous parameter
+        int index;                    // the slot
+        const char* name;             // as hosts and the render tool show it
+        const char* id;               // for hosts that address parameters by name (LV2)
+        int steps;                    // 0 for a continuous parameter
+        const char* const* choices;   // the text of each step; nullptr for a continuous parameter
     };
 
     /** The texts of the steps, in step order. */
@@ -50,16 +50,16 @@ namespace ParameterTable
         return { index, name, id, 0, nullptr };
     }
 
-    inline constexpr Parameter powerOn      = stepped (4, "Power On", "powerOn", Texts::offOn);
-    inline constexpr Parameter loopLength   = stepped (8, "Loop Length", "loopLength", Texts::loopLength);
-    inline constexpr Parameter mode         = stepped (12, "Mode", "mode", Texts::mode);
-    inline constexpr Parameter fadeIn       = stepped (16, "Fade In", "fadeIn", Texts::fade);
-    inline constexpr Parameter fadeOut      = stepped (17, "Fade Out", "fadeOut", Texts::fade);
+    inline constexpr Parameter powerOn = stepped (4, "Power On", "powerOn", Texts::offOn);
+    inline constexpr Parameter loopLength = stepped (8, "Loop Length", "loopLength", Texts::loopLength);
+    inline constexpr Parameter mode = stepped (12, "Mode", "mode", Texts::mode);
+    inline constexpr Parameter fadeIn = stepped (16, "Fade In", "fadeIn", Texts::fade);
+    inline constexpr Parameter fadeOut = stepped (17, "Fade Out", "fadeOut", Texts::fade);
     inline constexpr Parameter smoothLength = continuous (20, "Smooth Length", "smoothLength");
-    inline constexpr Parameter splitLow     = continuous (24, "Split Low", "splitLow");
-    inline constexpr Parameter splitHigh    = continuous (25, "Split High", "splitHigh");
-    inline constexpr Parameter soloBand     = stepped (26, "Solo Band", "soloBand", Texts::offOn);
-    inline constexpr Parameter mix          = continuous (28, "Mix", "mix");
+    inline constexpr Parameter splitLow = continuous (24, "Split Low", "splitLow");
+    inline constexpr Parameter splitHigh = continuous (25, "Split High", "splitHigh");
+    inline constexpr Parameter soloBand = stepped (26, "Solo Band", "soloBand", Texts::offOn);
+    inline constexpr Parameter mix = continuous (28, "Mix", "mix");
 
     /** The parameters the effect uses, in slot order. */
     inline constexpr Parameter parameters[] = { powerOn, loopLength, mode, fadeIn, fadeOut,

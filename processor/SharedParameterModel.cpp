@@ -118,7 +118,7 @@ void SharedParameterModel::appendMessage (int index, ParameterMessage::Kind kind
     // Once an editor change of a slot waits outside the queue, later ones of that slot join it,
     // so the value the next drain applies last is always the newest.
     if ((unqueuedEditorSlots.load (std::memory_order_acquire) & bit) == 0
-         && queue.push ({ index, kind, value }))
+        && queue.push ({ index, kind, value }))
         return;
 
     unqueuedEditorValues[(size_t) index].store (value, std::memory_order_relaxed);
@@ -129,8 +129,8 @@ void SharedParameterModel::appendMessage (int index, ParameterMessage::Kind kind
 void SharedParameterModel::drain()
 {
     if (queue.isEmpty()
-         && unqueuedHostSlots.load (std::memory_order_relaxed) == 0
-         && unqueuedEditorSlots.load (std::memory_order_relaxed) == 0)
+        && unqueuedHostSlots.load (std::memory_order_relaxed) == 0
+        && unqueuedEditorSlots.load (std::memory_order_relaxed) == 0)
         return;
 
     const auto now = clock();

@@ -18,8 +18,8 @@ struct ParameterMessage
 {
     enum Kind : int32_t
     {
-        hostValue = 0,     // the host set the parameter; the value is read from the host-visible value when applied
-        editorValue = 1    // the editor set the parameter to `value`
+        hostValue = 0,    // the host set the parameter; the value is read from the host-visible value when applied
+        editorValue = 1   // the editor set the parameter to `value`
     };
 
     int32_t index = 0;
@@ -61,12 +61,12 @@ public:
     /** A record of the model's own for a reserved slot, which nothing but the host reads. */
     ParameterRecord& makeReservedRecord();
 
-    ParameterRecord& record (int index) const noexcept      { return *records[(size_t) index]; }
-    int getNumRegisteredParameters() const noexcept         { return registrationCount; }
+    ParameterRecord& record (int index) const noexcept { return *records[(size_t) index]; }
+    int getNumRegisteredParameters() const noexcept { return registrationCount; }
 
     /** Applies what the construction queued; from then on only changes reach the records. */
     void finishInitialisation();
-    bool isInitialised() const noexcept                     { return initialised.load(); }
+    bool isInitialised() const noexcept { return initialised.load(); }
 
     //==============================================================================
     // The values.
@@ -105,8 +105,8 @@ public:
     /** The open editor's mirror, which receives applied values (message thread). Detaching
         waits until no thread is still writing into it.
     */
-    void attachMirror (EditorValueMirror& mirror) noexcept  { editorMirror.set (&mirror); }
-    void detachMirror() noexcept                            { editorMirror.clearAndWait(); }
+    void attachMirror (EditorValueMirror& mirror) noexcept { editorMirror.set (&mirror); }
+    void detachMirror() noexcept { editorMirror.clearAndWait(); }
 
 private:
     void queueEditorValue (int index, float value) noexcept;

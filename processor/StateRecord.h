@@ -1,9 +1,9 @@
 #pragma once
 
 #include "processor/ParameterTable.h"
-#include <juce_core/juce_core.h>
 #include <array>
 #include <cstdint>
+#include <juce_core/juce_core.h>
 
 /** The plug-in's whole saved state: a state version followed by one program (program version,
     a 24-byte name and the 48 normalised parameter values). Little-endian, no padding.
@@ -20,17 +20,17 @@ public:
     static constexpr int stateSize = 224;
     static constexpr int programSize = 220;
     static constexpr int programOffset = 4;
-    static constexpr int nameOffset = 4;     // within the program
+    static constexpr int nameOffset = 4;   // within the program
     static constexpr int nameSize = 24;
-    static constexpr int valuesOffset = 28;  // within the program
+    static constexpr int valuesOffset = 28;   // within the program
     static constexpr int numValues = ParameterTable::numParameters;
     static_assert (programSize == valuesOffset + 4 * numValues, "the program ends with its values");
 
     /** A zeroed record with state version 1. */
     StateRecord() noexcept;
 
-    const uint8_t* data() const noexcept   { return bytes.data(); }
-    uint8_t* program() noexcept            { return bytes.data() + programOffset; }
+    const uint8_t* data() const noexcept { return bytes.data(); }
+    uint8_t* program() noexcept { return bytes.data() + programOffset; }
     const uint8_t* program() const noexcept { return bytes.data() + programOffset; }
 
     float getValue (int slot) const noexcept;

@@ -26,6 +26,6 @@ namespace WebLinks
                           + ProductInfo::nameLowerCase + "&version=" + ProductInfo::version);
     }
 
-    void openManualPage()   { BrowserLauncher::open (manualPageAddress()); }
-    void openUpdatePage()   { BrowserLauncher::open (updatePageAddress()); }
+    void openManualPage() { BrowserLauncher::open (manualPageAddress()); }
+    void openUpdatePage() { BrowserLauncher::open (updatePageAddress()); }
 }

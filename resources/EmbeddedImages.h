@@ -17,14 +17,14 @@ struct EmbeddedData
 /** The editor's pictures, drawn by tools/images and embedded at build time. */
 namespace EmbeddedImages
 {
-    EmbeddedData background();       // 500 x 335 RGB, the editor's surface
-    EmbeddedData helpScreen();       // 500 x 335 RGB
-    EmbeddedData powerButton();      // 138 x 400 RGBA, 4 frames
-    EmbeddedData choiceButton();     // 52 x 136 RGBA, 4 frames
-    EmbeddedData headphones();       // 16 x 16 RGBA mask
-    EmbeddedData menuIcon();         // 26 x 69 RGBA, 3 frames
-    EmbeddedData productLogo();      // 161 x 34 RGB, highlighted
-    EmbeddedData makerLogo();        // 69 x 35 RGB, highlighted
+    EmbeddedData background();     // 500 x 335 RGB, the editor's surface
+    EmbeddedData helpScreen();     // 500 x 335 RGB
+    EmbeddedData powerButton();    // 138 x 400 RGBA, 4 frames
+    EmbeddedData choiceButton();   // 52 x 136 RGBA, 4 frames
+    EmbeddedData headphones();     // 16 x 16 RGBA mask
+    EmbeddedData menuIcon();       // 26 x 69 RGBA, 3 frames
+    EmbeddedData productLogo();    // 161 x 34 RGB, highlighted
+    EmbeddedData makerLogo();      // 69 x 35 RGB, highlighted
 }
 
 /** The sans-serif typeface used where the system lacks the editor's own. */

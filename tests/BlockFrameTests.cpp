@@ -29,7 +29,7 @@ namespace
             subscribe (EventIds::transportStopped);
         }
 
-        void handleEvent (const Event& e) override   { ids.push_back (e.id); }
+        void handleEvent (const Event& e) override { ids.push_back (e.id); }
 
         std::vector<int> ids;
     };
@@ -47,7 +47,7 @@ namespace
             processor.setPlayHead (nullptr);
         }
 
-        EngineGlobals& globals()   { return processor.getEngineContext().globals(); }
+        EngineGlobals& globals() { return processor.getEngineContext().globals(); }
 
         TestProcessor processor;
         TestPlayHead playHead;
@@ -155,11 +155,22 @@ TEST_F (BlockFrame, HostsWithoutAMusicalPositionStillPlaceTheGrid)
 
 TEST (BlockFrameTransport, PostsStartAndStopOnlyWhenThePlayingStateChangesFromStoppedAtFirst)
 {
-    enum Head { stopped, playing, failing };
-    struct Case { const char* what; std::vector<Head> blocks; std::vector<int> posted; };
+    enum Head
+    {
+        stopped,
+        playing,
+        failing
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Head> blocks;
+        std::vector<int> posted;
+    };
     const Case cases[] = {
         { "a new instance counts as stopped: its first playing block starts it",
-          { playing, playing, stopped, stopped, playing, failing }, { 56, 57, 56, 57 } },
+          { playing, playing, stopped, stopped, playing, failing },
+          { 56, 57, 56, 57 } },
         { "a new instance that stays stopped posts nothing", { stopped, failing, stopped }, {} },
     };
 

@@ -36,11 +36,11 @@ namespace
     class Buttons : public EditorFixture
     {
     protected:
-        Buttons()    { processor.addListener (&host); }
-        ~Buttons()   { processor.removeListener (&host); }
+        Buttons() { processor.addListener (&host); }
+        ~Buttons() { processor.removeListener (&host); }
 
-        void enter (juce::Component& c)                        { c.mouseEnter (mouseEventAt (c, inside, inside, {})); }
-        void press (juce::Component& c)                        { c.mouseDown (mouseEventAt (c, inside, inside, {})); }
+        void enter (juce::Component& c) { c.mouseEnter (mouseEventAt (c, inside, inside, {})); }
+        void press (juce::Component& c) { c.mouseDown (mouseEventAt (c, inside, inside, {})); }
         void release (juce::Component& c, juce::ModifierKeys mods = {})
         {
             c.mouseUp (mouseEventAt (c, inside, inside, mods));
@@ -112,7 +112,12 @@ TEST_F (Buttons, EveryReleaseOnAToggleButtonWritesItsState)
     setImages (power, EmbeddedImages::powerButton());
     power.setVisible (true);
 
-    struct Case { bool onBefore; bool onAfter; float written; };
+    struct Case
+    {
+        bool onBefore;
+        bool onAfter;
+        float written;
+    };
     const Case cases[] = { { true, false, 0.0f }, { false, true, 1.0f } };
 
     for (const auto& c : cases)
@@ -159,8 +164,18 @@ TEST_F (Buttons, AMaskButtonIsTintedInTheColoursOfItsState)
                 clear = { x, y };
     ASSERT_TRUE (opaque.x >= 0 && clear.x >= 0);
 
-    enum Pointer { away, over, down };
-    struct Case { bool on; Pointer pointer; juce::Colour foreground, ground; };
+    enum Pointer
+    {
+        away,
+        over,
+        down
+    };
+    struct Case
+    {
+        bool on;
+        Pointer pointer;
+        juce::Colour foreground, ground;
+    };
     const Case cases[] = {
         { false, away, normalGrey, juce::Colours::transparentBlack },
         { false, over, hoverGrey, hoverGround },
@@ -189,7 +204,12 @@ TEST_F (Buttons, TakeTheSizeOfOneFrameAndNoneForAnUndecodablePicture)
 {
     const char junk[] = "not a picture";
 
-    struct Case { Kind kind; EmbeddedData picture; int width, height; };
+    struct Case
+    {
+        Kind kind;
+        EmbeddedData picture;
+        int width, height;
+    };
     const Case cases[] = {
         { Kind::toggleFrames, EmbeddedImages::choiceButton(), 52, 34 },
         { Kind::toggleFrames, EmbeddedImages::powerButton(), 138, 100 },
@@ -251,8 +271,19 @@ TEST_F (Buttons, EveryWayOfPressingWritesTheParameterOnceAndTheButtonShowsIt)
     std::vector<ButtonToggleParameter*> buttons { &power, &solo };
     buttons.insert (buttons.end(), row.begin(), row.end());
 
-    enum Way { mouse, press, toggle };
-    struct Case { const char* what; Way way; ButtonToggleParameter& button; int stepBefore, stepAfter; };
+    enum Way
+    {
+        mouse,
+        press,
+        toggle
+    };
+    struct Case
+    {
+        const char* what;
+        Way way;
+        ButtonToggleParameter& button;
+        int stepBefore, stepAfter;
+    };
     const Case cases[] = {
         { "power clicked off", mouse, power, 1, 0 },
         { "power pressed off", press, power, 1, 0 },

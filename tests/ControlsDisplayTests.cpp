@@ -8,7 +8,10 @@
 
 TEST (Formatters, GiveTheTextsTheUserReads)
 {
-    struct Case { juce::String text, expected; };
+    struct Case
+    {
+        juce::String text, expected;
+    };
     const Case cases[] = {
         { formatFrequency (25.0), "25.0Hz" },
         { formatFrequency (99.96), "100.0Hz" },
@@ -43,7 +46,11 @@ TEST (Fonts, UseVerdanaOrTheEmbeddedTypefaceAtTheClassHeights)
     const auto name = Fonts::typefaceName();
     EXPECT_TRUE (name == "Verdana" || name == "DejaVu Sans") << name;
 
-    struct Case { int fontClass; float height; };   // numbers, so unknown classes are tried too
+    struct Case
+    {
+        int fontClass;
+        float height;
+    };   // numbers, so unknown classes are tried too
     const Case cases[] = { { 0, 10.0f }, { 1, 11.4f }, { 2, 13.8f }, { 5, 31.8f }, { 7, 12.0f }, { 8, 25.0f }, { 9, 10.0f }, { -1, 10.0f } };
 
     for (const auto& c : cases)
@@ -87,7 +94,11 @@ TEST_F (EditorFixture, ValueDisplaysFollowTheirParameters)
     ParamDisplayRastered fadeIn (*editor, processor.record (16), fades);
     EXPECT_EQ (fadeIn.getLabel().getText(), "Instant");
 
-    struct Case { int step; juce::String text; };
+    struct Case
+    {
+        int step;
+        juce::String text;
+    };
     const Case cases[] = { { 10, "16 Bars" }, { 1, "Fast" }, { 11, "" }, { -1, "" } };
 
     for (const auto& c : cases)

@@ -20,7 +20,7 @@ namespace
             editor->applyValue (ParameterValue::forValue (knob.getParameterIndex(), v));
         }
 
-        float value() const   { return knob.adapter.getValue(); }
+        float value() const { return knob.adapter.getValue(); }
 
         void pressKnob (juce::ModifierKeys mods = {})
         {
@@ -73,7 +73,7 @@ TEST_F (Drag, ShiftSwitchesToFineStepsWithoutAJump)
     dragBy (-200.0f, shift);
     EXPECT_NEAR (value(), 0.65f, 1.0e-6f);
 
-    dragBy (-40.0f);          // shift released: normal steps from the current value
+    dragBy (-40.0f);   // shift released: normal steps from the current value
     EXPECT_NEAR (value(), 0.65f, 1.0e-6f);
     dragBy (-20.0f);
     EXPECT_NEAR (value(), 0.75f, 1.0e-6f);
@@ -102,17 +102,21 @@ TEST_F (Drag, TheScreenEdgesSendThePointerBackToThePress)
     setValue (0.5f);
     pressKnob();
 
-    dragBy (90.0f);                // screen y 590
+    dragBy (90.0f);   // screen y 590
     EXPECT_NEAR (value(), 0.05f, 1.0e-6f);
     EXPECT_EQ (pointer.position, press);
 
-    dragBy (-10.0f);               // the press point now stands for 0.05
+    dragBy (-10.0f);   // the press point now stands for 0.05
     EXPECT_NEAR (value(), 0.1f, 1.0e-6f);
 }
 
 TEST_F (Drag, WheelStepsFollowTheModifierKeys)
 {
-    struct Case { juce::ModifierKeys mods; float step; };
+    struct Case
+    {
+        juce::ModifierKeys mods;
+        float step;
+    };
     const Case cases[] = { { noKeys, 0.0025f }, { shift, 0.000125f }, { ctrl, 0.0125f } };
 
     for (const auto& c : cases)
@@ -175,7 +179,7 @@ TEST_F (Drag, ARasteredAdapterWritesTheStepOfTheDraggedValue)
             adapter.usePointer (p);
         }
 
-        void parameterChanged (const ParameterValue& v) override   { adapter.setValue (getEditor().normalisedValue (v)); }
+        void parameterChanged (const ParameterValue& v) override { adapter.setValue (getEditor().normalisedValue (v)); }
 
         AudioControlMouseMovableAdapterRastered adapter;
     };

@@ -11,11 +11,15 @@ namespace
     struct ShownKnob : public KnobFlat
     {
         using KnobFlat::KnobFlat;
-        bool isHot() const override   { return hot; }
+        bool isHot() const override { return hot; }
         bool hot = false;
     };
 
-    struct Paint { char symbol; juce::Colour colour; };
+    struct Paint
+    {
+        char symbol;
+        juce::Colour colour;
+    };
     const Paint paints[] = {
         { 'R', juce::Colour (0xff0000ff) },   // ring
         { 'r', juce::Colour (0xff00ffff) },   // ring, hot
@@ -31,8 +35,7 @@ namespace
 
     char nearestPaint (juce::Colour c)
     {
-        auto distance = [c] (juce::Colour p)
-        {
+        auto distance = [c] (juce::Colour p) {
             const int d[] = { c.getAlpha() - p.getAlpha(), c.getRed() - p.getRed(), c.getGreen() - p.getGreen(), c.getBlue() - p.getBlue() };
             return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3];
         };
@@ -88,15 +91,21 @@ TEST_F (Knob, TheArcRunsFromTheTopOrTheStartOfTheRangeToTheValue)
     colour (smooth);
     colour (mix);
 
-    struct Case { ShownKnob& knob; float value; bool hot; std::string ring; };
+    struct Case
+    {
+        ShownKnob& knob;
+        float value;
+        bool hot;
+        std::string ring;
+    };
     const Case cases[] = {
         { smooth, 0.5f, false, "-RRRRRR" },   // only the grey ring
         { smooth, 0.0f, false, "-AAARRR" },   // anticlockwise from the top to 7 o'clock
         { smooth, 1.0f, false, "-RRRAAA" },   // clockwise from the top to 5 o'clock
-        { smooth, 0.0f, true,  "-aaarrr" },
-        { mix,    0.0f, false, "-RRRRRR" },   // no arc
-        { mix,    0.5f, false, "-AAARRR" },
-        { mix,    1.0f, false, "-AAAAAA" },
+        { smooth, 0.0f, true, "-aaarrr" },
+        { mix, 0.0f, false, "-RRRRRR" },   // no arc
+        { mix, 0.5f, false, "-AAARRR" },
+        { mix, 1.0f, false, "-AAAAAA" },
     };
 
     for (const auto& c : cases)

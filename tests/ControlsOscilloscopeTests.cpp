@@ -34,7 +34,7 @@ namespace
             view.setColours (juce::Colours::red, juce::Colours::white);
         }
 
-        ScopeTrace& trace (int i)   { return *traces->traces[i]; }
+        ScopeTrace& trace (int i) { return *traces->traces[i]; }
 
         /** Records two bars in which capture column c gets the samples of column (c), four
             samples a column, and leaves the write position at the given column.
@@ -82,7 +82,13 @@ namespace
 
 TEST_F (Scope, TheWritePositionIsAtTheLeftEdge)
 {
-    struct Case { float position; int signalColumn; int pixelColumn; bool fixed; };
+    struct Case
+    {
+        float position;
+        int signalColumn;
+        int pixelColumn;
+        bool fixed;
+    };
     const Case cases[] = {
         { 37.0f, 37, 0, false },
         { 37.0f, 36, 99, false },
@@ -95,7 +101,8 @@ TEST_F (Scope, TheWritePositionIsAtTheLeftEdge)
     {
         settings.fixedColumns = c.fixed ? 1 : 0;
         fillAll ([] (int) { return silence; });
-        fill (ScopeTraceSet::outputLeft, [&c] (int column) { return column == c.signalColumn ? fullScale : silence; }, c.position);
+        fill (
+            ScopeTraceSet::outputLeft, [&c] (int column) { return column == c.signalColumn ? fullScale : silence; }, c.position);
         ASSERT_FLOAT_EQ (trace (ScopeTraceSet::outputLeft).getPosition(), c.position);
 
         const auto image = render();
@@ -108,12 +115,16 @@ TEST_F (Scope, TheWritePositionIsAtTheLeftEdge)
 
 TEST_F (Scope, ColumnsSpanTheirExtremesClippedToTheLane)
 {
-    struct Case { Column column; std::pair<int, int> rows; };
+    struct Case
+    {
+        Column column;
+        std::pair<int, int> rows;
+    };
     const Case cases[] = {
-        { silence, centreDot },                                     // one dot per column on the centre line
+        { silence, centreDot },   // one dot per column on the centre line
         { fullScale, wholeLane },
-        { { -3.0f, 3.0f }, wholeLane },                             // clipped
-        { { -10.0f / 31.0f, 20.0f / 31.0f }, { 12, 42 } },          // 31 pixels for a full half
+        { { -3.0f, 3.0f }, wholeLane },                      // clipped
+        { { -10.0f / 31.0f, 20.0f / 31.0f }, { 12, 42 } },   // 31 pixels for a full half
     };
 
     for (const auto& c : cases)
@@ -132,7 +143,11 @@ TEST_F (Scope, DrawsTheShownChannelsOfTheShownPairAtHalfAlpha)
     fillAll ([] (int) { return silence; });
     fill (ScopeTraceSet::inputLeft, [] (int) { return fullScale; });   // the input is not shown
 
-    struct Case { uint8_t showOutput, showLeft, showRight; int alpha; };
+    struct Case
+    {
+        uint8_t showOutput, showLeft, showRight;
+        int alpha;
+    };
     const Case cases[] = {
         { 1, 1, 1, 29 },   // 15 over 15
         { 1, 1, 0, 15 },
@@ -156,7 +171,11 @@ TEST_F (Scope, DrawsTheShownChannelsOfTheShownPairAtHalfAlpha)
 
 TEST_F (Scope, TheViewGivesTheTracesItsWidthUpToTheirHundredColumns)
 {
-    struct Case { int width; int columns; };
+    struct Case
+    {
+        int width;
+        int columns;
+    };
     const Case cases[] = { { 50, 50 }, { 120, 100 }, { 100, 100 } };
 
     for (const auto& c : cases)

@@ -18,7 +18,7 @@ namespace
     struct Hot : public Slider
     {
         using Slider::Slider;
-        bool isHot() const override   { return hot; }
+        bool isHot() const override { return hot; }
         bool hot = false;
     };
 
@@ -49,8 +49,8 @@ namespace
     class Sliders : public EditorFixture
     {
     protected:
-        Sliders()   { processor.addListener (&host); }
-        ~Sliders() override   { processor.removeListener (&host); }
+        Sliders() { processor.addListener (&host); }
+        ~Sliders() override { processor.removeListener (&host); }
 
         static juce::MouseEvent at (juce::Component& c, int x, int pressX, int clicks = 1)
         {
@@ -71,8 +71,8 @@ namespace
             c.mouseDoubleClick (at (c, x, x, 2));
         }
 
-        int step (int index) const        { return editor->getCachedValue (index).choice; }
-        float value (int index) const     { return editor->getCachedValue (index).value; }
+        int step (int index) const { return editor->getCachedValue (index).choice; }
+        float value (int index) const { return editor->getCachedValue (index).value; }
 
         HostRecorder host;
         std::atomic<float> level { 0.0f };
@@ -97,7 +97,7 @@ namespace
             return s;
         }
 
-        void setStep (int index, int k)   { editor->applyValue (ParameterValue::forChoice (index, k)); }
+        void setStep (int index, int k) { editor->applyValue (ParameterValue::forChoice (index, k)); }
     };
 
     class Band : public Sliders
@@ -130,7 +130,7 @@ namespace
             slider.mouseUp (at (slider, path.empty() ? x : path.back(), x));
         }
 
-        static float xOf (float position)   { return 6.0f + 198.0f * position; }
+        static float xOf (float position) { return 6.0f + 198.0f * position; }
 
         Hot<RangeSlider> slider { *editor, splitLow, splitHigh };
     };
@@ -139,14 +139,21 @@ namespace
 //==============================================================================
 TEST_F (Fades, HandleAndRampSitAtTheStep)
 {
-    struct Case { bool isFadeIn; int step; int handleX; int rampX; bool rampAtTop; };
+    struct Case
+    {
+        bool isFadeIn;
+        int step;
+        int handleX;
+        int rampX;
+        bool rampAtTop;
+    };
     const Case cases[] = {
-        { true, 0, 6, 150, true },      // an instant fade-in fills the whole track
-        { true, 5, 90, 30, false },     // the ramp rises towards the handle...
-        { true, 5, 90, 150, true },     // ...and fills the track beyond it
+        { true, 0, 6, 150, true },    // an instant fade-in fills the whole track
+        { true, 5, 90, 30, false },   // the ramp rises towards the handle...
+        { true, 5, 90, 150, true },   // ...and fills the track beyond it
         { true, 10, 174, 30, false },
         { false, 0, 174, 30, true },
-        { false, 5, 90, 30, true },     // fade-out: full up to the handle, then falling
+        { false, 5, 90, 30, true },   // fade-out: full up to the handle, then falling
         { false, 5, 90, 150, false },
         { false, 10, 6, 150, false },
     };
@@ -166,16 +173,22 @@ TEST_F (Fades, HandleAndRampSitAtTheStep)
 
 TEST_F (Fades, APressJumpsToTheCellUnderThePointer)
 {
-    struct Case { bool isFadeIn; int before; int x; int expected; };
+    struct Case
+    {
+        bool isFadeIn;
+        int before;
+        int x;
+        int expected;
+    };
     const Case cases[] = {
         { true, 0, 100, 6 },
         { false, 0, 100, 4 },
-        { true, 7, 3, 0 },          // left of the inset
+        { true, 7, 3, 0 },   // left of the inset
         { false, 7, 3, 10 },
         { true, 0, 5, 0 },
-        { true, 0, 240, 10 },       // beyond the right end
+        { true, 0, 240, 10 },   // beyond the right end
         { false, 3, 240, 0 },
-        { true, 5, 83, 5 },         // cells and handle positions are not aligned
+        { true, 5, 83, 5 },   // cells and handle positions are not aligned
         { true, 5, 82, 4 },
     };
 
@@ -206,7 +219,11 @@ TEST_F (Fades, ADragFollowsTheAbsolutePointerWithinOneGesture)
     EXPECT_TRUE (slider->isPointerHidden());
     EXPECT_EQ (step (fadeIn), 2);
 
-    struct Move { int x; int step; };
+    struct Move
+    {
+        int x;
+        int step;
+    };
     for (const auto m : { Move { 150, 9 }, Move { 60, 3 }, Move { -30, 0 }, Move { 41, 2 } })
     {
         slider->mouseDrag (at (*slider, m.x, 40));
@@ -224,9 +241,14 @@ TEST_F (Fades, ADragFollowsTheAbsolutePointerWithinOneGesture)
 TEST_F (Fades, DoubleClickRestoresTheRegisteredDefaultOrStepZero)
 {
     editor->registerPresetDefault (fadeIn);   // "Fast"
-    constexpr int loopLength = 8;   // nothing registers a default for it
+    constexpr int loopLength = 8;             // nothing registers a default for it
 
-    struct Case { int index; int steps; int expected; };
+    struct Case
+    {
+        int index;
+        int steps;
+        int expected;
+    };
     for (const auto c : { Case { fadeIn, 11, 1 }, Case { loopLength, 9, 0 } })
     {
         auto slider = makeSlider (c.index, c.steps, true);
@@ -247,13 +269,20 @@ TEST_F (Fades, DoubleClickRestoresTheRegisteredDefaultOrStepZero)
 
 TEST_F (Fades, TheMarkerShowsOnlyTheRunningFade)
 {
-    struct Case { bool isFadeIn; int powerChoice; float level; int height; bool marker; };
+    struct Case
+    {
+        bool isFadeIn;
+        int powerChoice;
+        float level;
+        int height;
+        bool marker;
+    };
     const Case cases[] = {
         { true, 1, 0.5f, 23, true },
         { false, 0, 0.5f, 23, true },
-        { true, 0, 0.5f, 23, false },       // power is off: the fade-out runs, not this one
+        { true, 0, 0.5f, 23, false },   // power is off: the fade-out runs, not this one
         { false, 1, 0.5f, 23, false },
-        { true, 1, 0.0f, 23, false },       // the ends of the fade draw nothing
+        { true, 1, 0.0f, 23, false },   // the ends of the fade draw nothing
         { true, 1, 1.0f, 23, false },
         { false, 0, 1.0f, 23, false },
         { true, 1, std::nanf (""), 23, false },
@@ -265,7 +294,7 @@ TEST_F (Fades, TheMarkerShowsOnlyTheRunningFade)
     for (const auto& c : cases)
     {
         auto slider = makeSlider (c.isFadeIn, c.height);
-        setStep (slider->getParameterIndex(), 10);     // handle at the far end: the marker runs at x 90 for 0.5
+        setStep (slider->getParameterIndex(), 10);   // handle at the far end: the marker runs at x 90 for 0.5
         processor.record (power).setChoice (c.powerChoice);
 
         level = 0.0f;
@@ -292,11 +321,17 @@ TEST_F (Fades, TheMarkerShowsOnlyTheRunningFade)
 TEST_F (Fades, TheHandleGrowsOnlyWhenHotAndHighlighted)
 {
     // Radius 6 reaches the top row; radius 5 starts one row lower.
-    struct Case { int moveX; bool hot; bool highlighted; bool large; };
+    struct Case
+    {
+        int moveX;
+        bool hot;
+        bool highlighted;
+        bool large;
+    };
     const Case cases[] = {
-        { 97, true, true, true },       // 7 pixels from the handle's centre at x 90
+        { 97, true, true, true },   // 7 pixels from the handle's centre at x 90
         { 98, true, false, false },
-        { 83, false, true, false },     // highlighted but the pointer has left
+        { 83, false, true, false },   // highlighted but the pointer has left
     };
 
     for (const auto& c : cases)
@@ -346,10 +381,13 @@ TEST_F (Fades, TheBridgeBrightensWhileThePointerIsOverItsSlider)
 //==============================================================================
 TEST_F (Band, HandlesAreDrawnInOrderAndOnTheTrack)
 {
-    struct Case { float low, high, lowC, highC; };
+    struct Case
+    {
+        float low, high, lowC, highC;
+    };
     const Case cases[] = {
-        { 0.99f, 0.3f, 0.975f, 1.0f },     // a low edge past the end keeps room for the high one
-        { 0.5f, 0.3f, 0.5f, 0.525f },      // out of order: the high handle sits just above the low
+        { 0.99f, 0.3f, 0.975f, 1.0f },   // a low edge past the end keeps room for the high one
+        { 0.5f, 0.3f, 0.5f, 0.525f },    // out of order: the high handle sits just above the low
         { 0.5f, 0.51f, 0.5f, 0.525f },
         { -0.2f, 1.5f, 0.0f, 1.0f },
     };
@@ -374,9 +412,13 @@ TEST_F (Band, TheNearerHandleTakesTheHoverAndATieGoesHigh)
     setBand (0.4f, 0.47f);   // handles at x 85 and 99
     slider.hot = true;
 
-    struct Case { int x; bool low, high; };
+    struct Case
+    {
+        int x;
+        bool low, high;
+    };
     const Case cases[] = {
-        { 92, false, true },    // 7 and 7
+        { 92, false, true },   // 7 and 7
         { 91, true, false },
         { 78, true, false },
         { 77, false, false },   // 8 away
@@ -409,13 +451,19 @@ TEST_F (Band, ADragFromTheMiddleOfTheBandMovesTheLowHandle)
 
 TEST_F (Band, DraggedHandlesStopAtTheGapAndTheTrackEnds)
 {
-    struct Case { float low, high; int from; std::vector<int> path; float expectedLow, expectedHigh; };
+    struct Case
+    {
+        float low, high;
+        int from;
+        std::vector<int> path;
+        float expectedLow, expectedHigh;
+    };
     const Case cases[] = {
         { 0.2f, 0.7f, 45, { 120, 400 }, 0.675f, 0.7f },
         { 0.2f, 0.7f, 144, { 100, -50 }, 0.2f, 0.225f },
         { 0.2f, 0.7f, 45, { -50 }, 0.0f, 0.7f },
         { 0.2f, 0.7f, 144, { 400 }, 0.2f, 1.0f },
-        { 0.5f, 0.3f, 107, { 400 }, 0.5f, 1.0f },       // drawn at x 105 and 109: a tie goes high
+        { 0.5f, 0.3f, 107, { 400 }, 0.5f, 1.0f },   // drawn at x 105 and 109: a tie goes high
         { 0.5f, 0.3f, 100, { -50 }, 0.0f, 0.3f },
     };
 
@@ -442,7 +490,12 @@ TEST_F (Band, APressAwayFromTheHandlesWritesNothingUntilItMoves)
 
 TEST_F (Band, DoubleClickResetsTheEdgeUnderThePointerOrBoth)
 {
-    struct Case { int x; float low, high; Log log; };
+    struct Case
+    {
+        int x;
+        float low, high;
+        Log log;
+    };
     const Case cases[] = {
         { 95, 0.0f, 1.0f, { "begin 24", "value 24", "end 24", "begin 25", "value 25", "end 25" } },
         { 45, 0.0f, 0.7f, { "begin 24", "end 24", "begin 24", "end 24", "begin 24", "value 24", "end 24" } },

@@ -4,8 +4,8 @@
 #include "controls/FadeSlider.h"
 #include "controls/ImagePanel.h"
 #include "controls/KnobFlat.h"
-#include "controls/Oscilloscope.h"
 #include "controls/Label.h"
+#include "controls/Oscilloscope.h"
 #include "controls/ParamDisplay.h"
 #include "controls/ParamDisplayRastered.h"
 #include "controls/RangeSlider.h"
@@ -30,8 +30,7 @@ namespace
 
     std::function<bool (juce::Component&)> labelWith (const juce::String& text)
     {
-        return [text] (juce::Component& c)
-        {
+        return [text] (juce::Component& c) {
             auto* label = dynamic_cast<Label*> (&c);
             return label != nullptr && label->getText() == text;
         };
@@ -39,8 +38,7 @@ namespace
 
     std::function<bool (juce::Component&)> toggleFor (int index, int step)
     {
-        return [index, step] (juce::Component& c)
-        {
+        return [index, step] (juce::Component& c) {
             auto* button = dynamic_cast<ButtonToggleParameter*> (&c);
             return button != nullptr && button->getParameterIndex() == index && button->getStepValue() == step;
         };
@@ -48,8 +46,7 @@ namespace
 
     std::function<bool (juce::Component&)> choiceButton (int index, int step, const juce::String& text)
     {
-        return [index, step, text] (juce::Component& c)
-        {
+        return [index, step, text] (juce::Component& c) {
             auto* button = dynamic_cast<ButtonToggleParameter*> (&c);
             return toggleFor (index, step) (c) && button->getLabel() != nullptr && button->getLabel()->getText() == text
                    && button->isLockedWhenOn();
@@ -58,8 +55,7 @@ namespace
 
     std::function<bool (juce::Component&)> knobNamed (int index, const juce::String& name)
     {
-        return [index, name] (juce::Component& c)
-        {
+        return [index, name] (juce::Component& c) {
             auto* knob = dynamic_cast<KnobFlat*> (&c);
             return knob != nullptr && knob->getParameterIndex() == index && knob->getNameLabel().getText() == name;
         };
@@ -67,8 +63,7 @@ namespace
 
     std::function<bool (juce::Component&)> menuButton()
     {
-        return [] (juce::Component& c)
-        {
+        return [] (juce::Component& c) {
             auto* button = dynamic_cast<Button*> (&c);
             return button != nullptr && dynamic_cast<ButtonToggleParameter*> (&c) == nullptr
                    && button->getImageKind() == Button::ImageKind::pressFrames && button->getTriggeredOnMouseDown();
@@ -89,8 +84,7 @@ namespace
         placements.push_back ({ title + " title", labelWith (title), { (500 - titleWidth) / 2 + 1, rowY, titleWidth, 16 } });
 
         for (int i = 0; i < texts.size(); ++i)
-            placements.push_back ({ title + " " + texts[i], choiceButton (index, i, texts[i]),
-                                    { firstX + 53 * i, rowY + 9, 52, 34 } });
+            placements.push_back ({ title + " " + texts[i], choiceButton (index, i, texts[i]), { firstX + 53 * i, rowY + 9, 52, 34 } });
     }
 
     /** The controls on the background, in the order they lie on top of one another. */
@@ -208,7 +202,12 @@ TEST_F (EditorFixture, OscilloscopeDrawsTheCapturedOutputInFaintWhite)
 
 TEST_F (EditorFixture, KnobsShowTheirParametersInTheEditorsColours)
 {
-    struct Case { int index; float value; juce::String text; };
+    struct Case
+    {
+        int index;
+        float value;
+        juce::String text;
+    };
     const Case cases[] = { { 20, 0.5f, "Off" }, { 28, 0.999f, "99%" } };
 
     for (const auto& c : cases)
@@ -224,7 +223,11 @@ TEST_F (EditorFixture, KnobsShowTheirParametersInTheEditorsColours)
         EXPECT_EQ (knobs[i]->getValueLabel().getText(), cases[i].text);
         EXPECT_EQ (knobs[i]->isBipolar(), i == 0) << "the smooth knob is bipolar";
 
-        struct ColourCase { int id; juce::uint32 argb; };
+        struct ColourCase
+        {
+            int id;
+            juce::uint32 argb;
+        };
         for (auto colour : { ColourCase { KnobFlat::ringColourId, 0xff484848 }, ColourCase { KnobFlat::ringHotColourId, 0xff5c5c5c },
                              ColourCase { KnobFlat::valueTextColourId, 0xffffffff }, ColourCase { KnobFlat::valueTextHotColourId, 0xffffffff },
                              ColourCase { KnobFlat::nameTextColourId, 0x51ffffff }, ColourCase { KnobFlat::nameTextHotColourId, 0x66ffffff } })
@@ -243,7 +246,13 @@ TEST (EditorLayout, AStoredLoopLengthOfOneLightsTheNinthButtonAsTheRowIsBuilt)
     const auto& rows = editor.getChoiceButtons();
     ASSERT_EQ (rows.size(), 2u);
 
-    struct Case { int index; size_t buttons; int lit; int radioGroup; };
+    struct Case
+    {
+        int index;
+        size_t buttons;
+        int lit;
+        int radioGroup;
+    };
     for (const auto& c : { Case { 8, 9, 8, 1 }, Case { 12, 3, 1, 2 } })
     {
         const auto& row = rows.at (c.index);
@@ -291,22 +300,24 @@ TEST_F (EditorFixture, EveryResetRestoresTheDefaultPresetAsTheHostsOwnResetDoes)
     ASSERT_EQ (knobs.size(), 2u);
 
     // How each control is reset: a double-click where its drag adapter or the slider hears it.
-    auto doubleClickKnob = [] (KnobFlat& knob)
-    {
+    auto doubleClickKnob = [] (KnobFlat& knob) {
         const juce::Point<float> centre { 28.0f, 30.0f };
         knob.getDragAdapter().mouseDoubleClick (mouseEventAt (knob, centre, centre, {}, 2));
     };
 
-    struct Case { const char* what; std::vector<int> indices; std::function<void()> reset; };
+    struct Case
+    {
+        const char* what;
+        std::vector<int> indices;
+        std::function<void()> reset;
+    };
     std::vector<Case> cases;
 
     for (auto* slider : childrenOfType<FadeSlider> (background))
-        cases.push_back ({ slider->isFadeInSlider() ? "fade in" : "fade out", { slider->isFadeInSlider() ? 16 : 17 },
-                           [slider] { doubleClick (*slider, { 90.0f, 10.0f }); } });
+        cases.push_back ({ slider->isFadeInSlider() ? "fade in" : "fade out", { slider->isFadeInSlider() ? 16 : 17 }, [slider] { doubleClick (*slider, { 90.0f, 10.0f }); } });
 
     for (auto* knob : knobs)
-        cases.push_back ({ knob->getParameterIndex() == 20 ? "smooth" : "mix", { knob->getParameterIndex() },
-                           [knob, doubleClickKnob] { doubleClickKnob (*knob); } });
+        cases.push_back ({ knob->getParameterIndex() == 20 ? "smooth" : "mix", { knob->getParameterIndex() }, [knob, doubleClickKnob] { doubleClickKnob (*knob); } });
 
     cases.push_back ({ "band", { 24, 25 }, [band] { doubleClick (*band, { 105.0f, 10.0f }); } });
 

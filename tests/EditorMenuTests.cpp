@@ -118,8 +118,11 @@ namespace
     /** Records the addresses handed to the browser instead of opening them. */
     struct CapturedBrowser
     {
-        CapturedBrowser()   { BrowserLauncher::setLaunchFunction ([this] (const juce::URL& u) { opened.push_back (u.toString (true)); }); }
-        ~CapturedBrowser()  { BrowserLauncher::setLaunchFunction ({}); }
+        CapturedBrowser()
+        {
+            BrowserLauncher::setLaunchFunction ([this] (const juce::URL& u) { opened.push_back (u.toString (true)); });
+        }
+        ~CapturedBrowser() { BrowserLauncher::setLaunchFunction ({}); }
 
         std::vector<juce::String> opened;
     };
@@ -128,9 +131,9 @@ namespace
 TEST_F (EditorFixture, MainMenuHasTwoSectionsAndFourItemsInOrder)
 {
     const std::vector<MenuEntry> expected {
-        { true,  0, "Preset" },
+        { true, 0, "Preset" },
         { false, 1, "Load Default Preset" },
-        { true,  0, "Help" },
+        { true, 0, "Help" },
         { false, 2, "Show Help Screen" },
         { false, 3, "Open Web Manual and Tutorials" },
         { false, 4, "Check for Updates (1.0.1)" },
@@ -161,8 +164,7 @@ TEST_F (EditorFixture, LoadDefaultPresetReachesTheProcessorOnlyAfterTheEditorsDi
     for (auto index : indices)
         processor.setParameterFromEditor (index, 0.1f, false);
 
-    const auto defaults = [&]
-    {
+    const auto defaults = [&] {
         TestProcessor fresh;
         std::vector<float> values;
         for (auto index : indices)
@@ -187,7 +189,7 @@ TEST_F (EditorFixture, WebItemsHandTheExactAddressesToTheBrowser)
 
     editor->handleMenuResult (AudioEditor::openManualItem);
     editor->handleMenuResult (AudioEditor::checkForUpdatesItem);
-    editor->handleMenuResult (0);    // dismissed
+    editor->handleMenuResult (0);   // dismissed
     editor->handleMenuResult (99);
 
     const std::vector<juce::String> expected {
@@ -223,7 +225,11 @@ TEST_F (EditorFixture, PopupItemsAreEighteenPixelsHighAndAsWideAsTheirTextPlus32
 
     EXPECT_EQ (layout.createDropShadowerForComponent (*editor), nullptr);
 
-    struct ColourCase { int id; juce::uint32 argb; };
+    struct ColourCase
+    {
+        int id;
+        juce::uint32 argb;
+    };
     const ColourCase colours[] = {
         { juce::PopupMenu::backgroundColourId, 0x00000000 },
         { juce::PopupMenu::textColourId, 0xffffffff },
@@ -258,8 +264,7 @@ TEST_F (EditorFixture, HelpScreenOpensFromEitherLogoOrTheMenuAndCoversEverything
     const juce::ModifierKeys noKeys;
 
     // Clicks go to whatever lies topmost at the point, as the mouse would deliver them.
-    const auto clickAt = [&] (juce::Point<int> p)
-    {
+    const auto clickAt = [&] (juce::Point<int> p) {
         auto* target = editor->getComponentAt (p);
         const auto local = target->getLocalPoint (editor, p).toFloat();
         target->mouseUp (mouseEventAt (*target, local, local, noKeys));
@@ -288,7 +293,11 @@ TEST_F (EditorFixture, HoveringALogoPaintsItsHighlightAndLeavingRemovesIt)
     if (! haveWindowSystem())
         GTEST_SKIP() << "hovering needs a window system (run under xvfb-run)";
 
-    struct Case { juce::Rectangle<int> area; EmbeddedData picture; };
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        EmbeddedData picture;
+    };
     const Case cases[] = {
         { { 170, 15, 161, 34 }, EmbeddedImages::productLogo() },
         { { 0, 0, 69, 35 }, EmbeddedImages::makerLogo() },

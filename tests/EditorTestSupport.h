@@ -55,10 +55,14 @@ protected:
 /** The pointer as a drag sees it, moved only by the test. */
 struct FakePointer : public MousePointer
 {
-    juce::ModifierKeys getRealtimeModifiers() const override   { return modifiers; }
-    juce::Point<float> getScreenPosition() const override      { return position; }
-    void moveTo (juce::Point<int> p) override                  { position = p.toFloat(); ++moves; }
-    int getDisplayHeightAt (juce::Point<int>) const override   { return displayHeight; }
+    juce::ModifierKeys getRealtimeModifiers() const override { return modifiers; }
+    juce::Point<float> getScreenPosition() const override { return position; }
+    void moveTo (juce::Point<int> p) override
+    {
+        position = p.toFloat();
+        ++moves;
+    }
+    int getDisplayHeightAt (juce::Point<int>) const override { return displayHeight; }
 
     juce::ModifierKeys modifiers { juce::ModifierKeys::leftButtonModifier };
     juce::Point<float> position;
@@ -151,5 +155,6 @@ namespace juce
 */
 inline void dispatchWaitingMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {}
 }

@@ -76,8 +76,18 @@ TEST_F (EditorFixture, AFullChangeRingDropsTheIndexButKeepsTheValue)
 
 TEST (Editor, TheBypassedLabelOpensShowingWhetherTheHostIsPlaying)
 {
-    enum Blocks { none, stopped, playing };
-    struct Case { const char* what; Blocks blocks; bool shown; };
+    enum Blocks
+    {
+        none,
+        stopped,
+        playing
+    };
+    struct Case
+    {
+        const char* what;
+        Blocks blocks;
+        bool shown;
+    };
     const Case cases[] = {
         { "a new instance that has run no block yet", none, true },
         { "the transport stopped", stopped, true },
@@ -148,7 +158,11 @@ TEST_F (EditorFixture, ColourUpdaterFollowsThePowerFadeLevel)
     juce::Component accentControl;
     editor->addAccentControl (accentControl, 1, 2);
 
-    struct Case { float level; juce::uint32 first, second; };
+    struct Case
+    {
+        float level;
+        juce::uint32 first, second;
+    };
     const Case cases[] = { { 0.0f, 0xffa3a3a3, 0xffb8b8b8 }, { 1.0f, 0xff7fcb4b, 0xff8ce053 } };
 
     for (const auto& c : cases)
@@ -202,12 +216,17 @@ TEST_F (EditorFixture, ResetRestoresTheRegisteredDefaultOrZero)
     editor->registerPresetDefault (16);              // replaces the earlier one
     editor->registerContinuousDefault (20, 0.75f);   // replaces the preset's value
 
-    struct Case { int index; bool stepped; float normalised; };
+    struct Case
+    {
+        int index;
+        bool stepped;
+        float normalised;
+    };
     const Case cases[] = {
         { 16, true, 1.0f / 11.0f },   // "Fast"
         { 20, false, 0.75f },
-        { 12, true, 0.0f },           // no default: step 0
-        { 29, false, 0.0f },          // no default: 0.0 (a slot no control uses)
+        { 12, true, 0.0f },    // no default: step 0
+        { 29, false, 0.0f },   // no default: 0.0 (a slot no control uses)
     };
 
     for (const auto& c : cases)
@@ -226,7 +245,7 @@ TEST_F (EditorFixture, ListenersAndTimerSlavesLeaveTheirRegistriesWhenDestroyed)
     struct CountingSlave : public TimerSlave
     {
         using TimerSlave::TimerSlave;
-        void onTimer() override   { ++ticks; }
+        void onTimer() override { ++ticks; }
         int ticks = 0;
     };
 
@@ -254,7 +273,7 @@ TEST_F (EditorFixture, ListenersAndTimerSlavesLeaveTheirRegistriesWhenDestroyed)
     struct DeletingSlave : public TimerSlave
     {
         using TimerSlave::TimerSlave;
-        void onTimer() override   { victim.reset(); }
+        void onTimer() override { victim.reset(); }
         std::unique_ptr<CountingSlave> victim;
     };
 
@@ -272,8 +291,7 @@ TEST (Editor, TheProcessorStopsWritingBeforeTheEditorComesApart)
     openEditor (processor, holder);
 
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int i = 0; running.load(); ++i)
             processor.applyParameter (28, (float) (i % 100) / 100.0f);
     });

@@ -27,30 +27,51 @@ namespace
 
     struct AllocationGuard
     {
-        AllocationGuard()    { allocationsCounted = 0; countingAllocations = true; }
-        ~AllocationGuard()   { countingAllocations = false; }
-        int count() const    { return allocationsCounted.load(); }
+        AllocationGuard()
+        {
+            allocationsCounted = 0;
+            countingAllocations = true;
+        }
+        ~AllocationGuard() { countingAllocations = false; }
+        int count() const { return allocationsCounted.load(); }
     };
 }
 
-void* operator new (std::size_t size)                                  { return allocate (size); }
-void* operator new[] (std::size_t size)                                { return allocate (size); }
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 // GCC sees free() behind an inlined delete and takes the memory for operator new's, not for the
 // malloc() that the replacement above hands out.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete (void* p) noexcept                                { std::free (p); }
-void operator delete[] (void* p) noexcept                              { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                   { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                 { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 #pragma GCC diagnostic pop
 
 // ---------------------------------------------------------------------------------------------
@@ -60,7 +81,7 @@ namespace
     class ScriptedPlayHead : public juce::AudioPlayHead
     {
     public:
-        juce::Optional<PositionInfo> getPosition() const override   { return info; }
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
 
         void set (double bpm, double ppq, bool playing)
         {
@@ -176,7 +197,11 @@ TEST (EngineAudioThread, NonFiniteBurstHealsWithinOneLoop)
 TEST (EngineAudioThread, NoSubnormalOutputAfterLongSilence)
 {
     // No denormal flushing here: the engine itself must keep away from subnormal numbers.
-    struct Setting { float low, high, mix; int fadeOutStep; };
+    struct Setting
+    {
+        float low, high, mix;
+        int fadeOutStep;
+    };
     const Setting settings[] = { { 0.3f, 0.7f, 0.6f, 10 }, { 0.0f, 1.0f, 1.0f, 1 }, { 0.5f, 1.0f, 0.3f, 8 } };
 
     for (const auto& s : settings)

@@ -15,20 +15,21 @@ namespace
         int frames;
     };
 
-    std::ostream& operator<< (std::ostream& s, const PictureSpec& p)   { return s << p.name; }
+    std::ostream& operator<< (std::ostream& s, const PictureSpec& p) { return s << p.name; }
 
     const PictureSpec pictures[] = {
-        { "background",   EmbeddedImages::background,   500, 335, false, 1 },
-        { "help",         EmbeddedImages::helpScreen,   500, 335, false, 1 },
-        { "power",        EmbeddedImages::powerButton,  138, 400, true,  4 },
-        { "choice",       EmbeddedImages::choiceButton,  52, 136, true,  4 },
-        { "headphones",   EmbeddedImages::headphones,    16,  16, true,  1 },
-        { "menu",         EmbeddedImages::menuIcon,      26,  69, true,  3 },
-        { "productLogo",  EmbeddedImages::productLogo,  161,  34, false, 1 },
-        { "makerLogo",    EmbeddedImages::makerLogo,     69,  35, false, 1 },
+        { "background", EmbeddedImages::background, 500, 335, false, 1 },
+        { "help", EmbeddedImages::helpScreen, 500, 335, false, 1 },
+        { "power", EmbeddedImages::powerButton, 138, 400, true, 4 },
+        { "choice", EmbeddedImages::choiceButton, 52, 136, true, 4 },
+        { "headphones", EmbeddedImages::headphones, 16, 16, true, 1 },
+        { "menu", EmbeddedImages::menuIcon, 26, 69, true, 3 },
+        { "productLogo", EmbeddedImages::productLogo, 161, 34, false, 1 },
+        { "makerLogo", EmbeddedImages::makerLogo, 69, 35, false, 1 },
     };
 
-    class EmbeddedPicture : public ::testing::TestWithParam<PictureSpec> {};
+    class EmbeddedPicture : public ::testing::TestWithParam<PictureSpec>
+    {};
 
     /** Bit depth, colour type and interlace method from the PNG header. */
     std::array<int, 3> pngHeader (const EmbeddedData& png)

@@ -1,6 +1,6 @@
 #include "TestProcessor.h"
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -15,9 +15,15 @@ namespace
     };
 
     constexpr SlotDefault namedSlots[] = {
-        { 4, "Power On", "1.00" },      { 8, "Loop Length", "0.56" }, { 12, "Mode", "0.33" },
-        { 16, "Fade In", "0.09" },      { 17, "Fade Out", "0.09" },   { 20, "Smooth Length", "0.64" },
-        { 24, "Split Low", "0.00" },    { 25, "Split High", "1.00" }, { 26, "Solo Band", "0.00" },
+        { 4, "Power On", "1.00" },
+        { 8, "Loop Length", "0.56" },
+        { 12, "Mode", "0.33" },
+        { 16, "Fade In", "0.09" },
+        { 17, "Fade Out", "0.09" },
+        { 20, "Smooth Length", "0.64" },
+        { 24, "Split Low", "0.00" },
+        { 25, "Split High", "1.00" },
+        { 26, "Solo Band", "0.00" },
         { 28, "Mix", "1.00" },
     };
 
@@ -32,7 +38,7 @@ namespace
     class ParameterModel : public ::testing::Test
     {
     protected:
-        void passHoldTime()   { processor.advanceClock (AudioProcessorBase::holdTimeMs + 1); }
+        void passHoldTime() { processor.advanceClock (AudioProcessorBase::holdTimeMs + 1); }
 
         TestProcessor processor;
     };
@@ -179,8 +185,7 @@ TEST_F (ParameterModel, FullQueueAppliesHostValuesOnTheCallingThread)
 TEST_F (ParameterModel, ChangesThatFindTheQueueFullStillReachTheEngine)
 {
     passHoldTime();
-    auto fillQueue = [this]
-    {
+    auto fillQueue = [this] {
         for (int i = 0; i < 1200; ++i)
             processor.setParameter (20, (float) (i % 100) / 99.0f);
     };
@@ -243,7 +248,7 @@ TEST (ParameterModelLv2, ARestoreTellsLv2HostsEveryValueAndOtherFormatsNothing)
 {
     struct ChangeCounter : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override   { ++changes; }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         int changes = 0;
     };
@@ -305,8 +310,7 @@ TEST_F (ParameterModel, IdleTimerNeverWaitsForTheAudioThread)
     processor.setParameter (28, 0.6f);
 
     std::atomic<bool> locked { false }, release { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         const juce::ScopedLock lock (processor.getCallbackLock());
         locked = true;
         while (! release)
@@ -329,7 +333,7 @@ TEST_F (ParameterModel, GesturesWrapEditorChangesUnlessAControlHoldsOne)
 {
     struct GestureCounter : juce::AudioProcessorParameter::Listener
     {
-        void parameterValueChanged (int, float v) override   { values.push_back (v); }
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
         void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
         std::vector<float> values;
         int begins = 0, ends = 0;

@@ -1,8 +1,8 @@
 #include "TestProcessor.h"
 #include "processor/BrowserLauncher.h"
 #include "processor/WebLinks.h"
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
@@ -36,8 +36,8 @@ namespace
             std::strncpy (reinterpret_cast<char*> (bytes.data() + 8), name, 24);
         }
 
-        void put (size_t offset, int32_t v)   { std::memcpy (bytes.data() + offset, &v, 4); }
-        void setValue (int slot, float v)     { std::memcpy (bytes.data() + 32 + 4 * (size_t) slot, &v, 4); }
+        void put (size_t offset, int32_t v) { std::memcpy (bytes.data() + offset, &v, 4); }
+        void setValue (int slot, float v) { std::memcpy (bytes.data() + 32 + 4 * (size_t) slot, &v, 4); }
 
         std::array<uint8_t, 224> bytes {};
     };
@@ -81,10 +81,13 @@ TEST_F (SavedState, ANewInstanceSavesTheConvertedDefaultPreset)
 
         switch (slot)
         {
-            case 4: case 25: case 28: EXPECT_EQ (v, 1.0f); break;
-            case 8:  EXPECT_EQ (bitsOf (v), 0x3F0E38E4u); break;
+            case 4:
+            case 25:
+            case 28: EXPECT_EQ (v, 1.0f); break;
+            case 8: EXPECT_EQ (bitsOf (v), 0x3F0E38E4u); break;
             case 12: EXPECT_EQ (bitsOf (v), 0x3EAAAAABu); break;
-            case 16: case 17: EXPECT_EQ (v, 1.0f / 11.0f); break;
+            case 16:
+            case 17: EXPECT_EQ (v, 1.0f / 11.0f); break;
             // float32 powf may land one step either side of the published figure.
             case 20: EXPECT_TRUE (bitsOf (v) == 0x3F24A9DDu || bitsOf (v) == 0x3F24A9DEu) << std::hex << bitsOf (v); break;
             default: EXPECT_EQ (v, 0.0f); break;
@@ -164,9 +167,18 @@ TEST_F (SavedState, UnknownVersionsChangeNothing)
 TEST_F (SavedState, VersionZeroFadesOfAnyBitPatternConvertToAValidChoice)
 {
     // What is not a number reads as 0, as everywhere else; the rest is clamped to the old range.
-    const struct { float stored; int choice; } cases[] = {
-        { std::numeric_limits<float>::quiet_NaN(), 0 }, { std::numeric_limits<float>::infinity(), 0 },
-        { -std::numeric_limits<float>::infinity(), 0 }, { 1e30f, 9 }, { -1e30f, 0 }, { 2.0f, 9 }, { -0.5f, 0 },
+    const struct
+    {
+        float stored;
+        int choice;
+    } cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { std::numeric_limits<float>::infinity(), 0 },
+        { -std::numeric_limits<float>::infinity(), 0 },
+        { 1e30f, 9 },
+        { -1e30f, 0 },
+        { 2.0f, 9 },
+        { -0.5f, 0 },
     };
 
     for (const auto& c : cases)

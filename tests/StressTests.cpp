@@ -22,8 +22,7 @@ TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
     constexpr int hostWrites = 20000;
     constexpr int blocks = 3000;
 
-    auto hostThread = [&] (unsigned seed)
-    {
+    auto hostThread = [&] (unsigned seed) {
         std::mt19937 random (seed);
         for (int i = 0; i < hostWrites; ++i)
         {
@@ -35,8 +34,7 @@ TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
 
     std::thread hostA (hostThread, 1u), hostB (hostThread, 2u);
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::mt19937 random (3);
         juce::AudioBuffer<float> buffer (2, 1300);
         juce::MidiBuffer midi;
@@ -104,8 +102,7 @@ TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
     TestProcessor processor;
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         std::mt19937 random (5);
@@ -149,15 +146,13 @@ TEST (Stress, SavesNeverSeeAHalfLoadedState)
     ASSERT_NE (other, defaults);
 
     std::atomic<bool> running { true };
-    std::thread messageThread ([&]
-    {
+    std::thread messageThread ([&] {
         for (int i = 0; i < 2000; ++i)
             processor.loadDefaultPreset();
         running = false;
     });
 
-    std::thread restoringHost ([&]
-    {
+    std::thread restoringHost ([&] {
         while (running)
             processor.setStateInformation (other.getData(), (int) other.getSize());
     });

@@ -9,8 +9,8 @@ namespace
     class JuceEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override      { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override   { initialiser.reset(); }
+        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void TearDown() override { initialiser.reset(); }
 
     private:
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;

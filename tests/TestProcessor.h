@@ -14,15 +14,15 @@ public:
         prepareToPlay (44100.0, 512);
     }
 
-    void advanceClock (uint32_t milliseconds) noexcept    { now += milliseconds; }
-    void runTimer()                                       { drainWhenIdle(); }
+    void advanceClock (uint32_t milliseconds) noexcept { now += milliseconds; }
+    void runTimer() { drainWhenIdle(); }
 
     using AudioProcessorNotesBase::setCapture;
 
     std::atomic<uint32_t> now { juce::Time::getApproximateMillisecondCounter() };
 
 protected:
-    uint32_t currentMilliseconds() const override         { return now.load(); }
+    uint32_t currentMilliseconds() const override { return now.load(); }
 };
 
 /** A play head that answers what the test tells it, or fails. */
@@ -57,7 +57,7 @@ public:
         listenTo (index);
     }
 
-    void parameterChanged (const ParameterValue& value) override   { received.push_back (value); }
+    void parameterChanged (const ParameterValue& value) override { received.push_back (value); }
 
     std::vector<ParameterValue> received;
 };

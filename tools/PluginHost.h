@@ -19,10 +19,10 @@ namespace PluginHost
         juce::Optional<PositionInfo> getPosition() const override;
 
         /** Moves the song position on by a block's worth of samples. */
-        void advance (int numSamples) noexcept   { samplesPlayed += numSamples; }
+        void advance (int numSamples) noexcept { samplesPlayed += numSamples; }
 
         /** Like a host, from the samples played since the start: adding up block lengths would drift. */
-        double position() const noexcept   { return start + (double) samplesPlayed * tempo / (60.0 * rate); }
+        double position() const noexcept { return start + (double) samplesPlayed * tempo / (60.0 * rate); }
 
         double tempo, start, rate;
         juce::int64 samplesPlayed = 0;

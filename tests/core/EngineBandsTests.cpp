@@ -23,7 +23,12 @@ namespace
         return envelope;
     }
 
-    struct Split { const char* name; float low; float high; };
+    struct Split
+    {
+        const char* name;
+        float low;
+        float high;
+    };
 
     const Split bandCases[] = {
         { "both edges", 0.3f, 0.7f },

@@ -59,8 +59,7 @@ public:
         if (x <= 31.0)
         {
             const auto t = (float) f;
-            const auto quadratic = [&] (const std::vector<float>& y)
-            {
+            const auto quadratic = [&] (const std::vector<float>& y) {
                 const auto yMinus = y[(size_t) ((c - 1) & LiteralRing::mask)];
                 const auto y0 = y[(size_t) (c & LiteralRing::mask)];
                 const auto yPlus = y[(size_t) ((c + 1) & LiteralRing::mask)];
@@ -81,8 +80,7 @@ public:
             for (int k = 0; k < 63; ++k)
             {
                 const auto d = (k - 31 - f) * lambda * pi;
-                coefficient[k] = lambda * (std::abs (d) < 0.001 ? 1.0 - d * d / 6.0 + d * d * d * d / 120.0
-                                                                : std::sin (d) / d);
+                coefficient[k] = lambda * (std::abs (d) < 0.001 ? 1.0 - d * d / 6.0 + d * d * d * d / 120.0 : std::sin (d) / d);
                 const auto index = (size_t) ((c - 31 + k) & LiteralRing::mask);
                 sumLeft += ring.left[index] * coefficient[k] * w[k];
                 sumRight += ring.right[index] * coefficient[k] * w[k];

@@ -24,12 +24,14 @@ namespace
         int loopOf (int i) const
         {
             auto k = (int) std::floor (i / loopSamples);
-            while (std::ceil ((k + 1) * loopSamples) <= i) ++k;
-            while (k > 0 && std::ceil (k * loopSamples) > i) --k;
+            while (std::ceil ((k + 1) * loopSamples) <= i)
+                ++k;
+            while (k > 0 && std::ceil (k * loopSamples) > i)
+                --k;
             return k;
         }
 
-        int loopStartSample (int k) const   { return (int) std::ceil (k * loopSamples); }
+        int loopStartSample (int k) const { return (int) std::ceil (k * loopSamples); }
 
         /** The input that loop k plays at sample i: t samples into the loop it plays t (1 - u). */
         double replayOf (int k, int i) const
@@ -72,12 +74,17 @@ namespace
 
 TEST (SlowDownPositions, ReplaysTheLoopAtTheSlowedSpeed)
 {
-    struct Case { int modeStep; int samplesIntoLoop; double expectedInputPosition; };
+    struct Case
+    {
+        int modeStep;
+        int samplesIntoLoop;
+        double expectedInputPosition;
+    };
     const Case cases[] = {
-        { 1, 0, 0.0 },            // "2x": the bar start is the input itself
-        { 1, 22050, 11025.0 },    // one beat later: the input of half a beat after the start
-        { 0, 22050, 16537.5 },    // "1.5x" plays at 0.75 speed, between two samples
-        { 2, 22050, 5512.5 },     // "4x" at 0.25 speed
+        { 1, 0, 0.0 },           // "2x": the bar start is the input itself
+        { 1, 22050, 11025.0 },   // one beat later: the input of half a beat after the start
+        { 0, 22050, 16537.5 },   // "1.5x" plays at 0.75 speed, between two samples
+        { 2, 22050, 5512.5 },    // "4x" at 0.25 speed
     };
 
     const auto in = sineSignal (30000, testFrequency);
@@ -108,10 +115,15 @@ TEST (SlowDownSmoothing, RestartsFollowTheSmoothingLaw)
 {
     // Tempo 121 puts the loop starts between samples, so where each loop begins is unambiguous.
     constexpr double tempo = 121.0;
-    constexpr double barSamples = rate * 240.0 / tempo;           // 87471.07
-    constexpr double sixteenthSamples = barSamples / 16.0;        // 5466.9
+    constexpr double barSamples = rate * 240.0 / tempo;      // 87471.07
+    constexpr double sixteenthSamples = barSamples / 16.0;   // 5466.9
 
-    enum Kind { none, percussive, sustained };
+    enum Kind
+    {
+        none,
+        percussive,
+        sustained
+    };
 
     struct Case
     {
@@ -196,7 +208,7 @@ TEST (SlowDownTransport, PowerOffStillRecords)
     rig.data().fadeIn.setChoice (0);   // "Instant"
 
     std::vector<float> out (in.size()), right (in.size());
-    const auto switchOn = 52920;       // 0.6 of the bar
+    const auto switchOn = 52920;   // 0.6 of the bar
 
     for (int start = 0; start < (int) in.size(); start += 441)
     {
@@ -281,8 +293,7 @@ TEST (SlowDownReader, MatchesTheLiteralReader)
     double worst = 0.0;
     int quadraticReads = 0, exactQuadratic = 0;
 
-    const auto compare = [&] (int a, double x)
-    {
+    const auto compare = [&] (int a, double x) {
         float l, r, literalLeft, literalRight;
         reader.read (a, x, l, r);
         literal.read (a, x, literalLeft, literalRight);
@@ -342,10 +353,21 @@ TEST (SlowDownReader, LongRunsStayWithTheLiteralStage)
     double worst = 0.0;
     size_t position = 0;
 
-    struct Change { size_t at; int loopStep; int modeStep; float smooth; bool playing; };
+    struct Change
+    {
+        size_t at;
+        int loopStep;
+        int modeStep;
+        float smooth;
+        bool playing;
+    };
     const Change changes[] = {
-        { 44100, 2, 0, 0.0f, true }, { 88200, 5, 2, 0.3f, true }, { 132300, 5, 2, 0.3f, false },
-        { 140000, 4, 1, 0.8f, true }, { 220500, 0, 0, 0.5f, true }, { 264600, 6, 1, 1.0f, true },
+        { 44100, 2, 0, 0.0f, true },
+        { 88200, 5, 2, 0.3f, true },
+        { 132300, 5, 2, 0.3f, false },
+        { 140000, 4, 1, 0.8f, true },
+        { 220500, 0, 0, 0.5f, true },
+        { 264600, 6, 1, 1.0f, true },
     };
 
     while (position < noise.size())

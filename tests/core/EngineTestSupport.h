@@ -38,8 +38,8 @@ struct EngineRig
         d.mix.setCell (1.0f);
     }
 
-    EngineData& data() const noexcept        { return context.data(); }
-    EngineGlobals& globals() const noexcept  { return context.globals(); }
+    EngineData& data() const noexcept { return context.data(); }
+    EngineGlobals& globals() const noexcept { return context.globals(); }
 
     /** One segment of n samples (1 to 512): out := tone (in). */
     void processSegment (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n)

@@ -1,6 +1,6 @@
+#include "RecordingHandler.h"
 #include "messaging/EventDispatcher.h"
 #include "messaging/EventHandler.h"
-#include "RecordingHandler.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -10,8 +10,8 @@ namespace
     /** An audio-side dispatcher linked with an editor-side one, as while an editor is open. */
     struct LinkedDispatchers : public ::testing::Test
     {
-        LinkedDispatchers()    { EventDispatcher::link (audio, gui); }
-        ~LinkedDispatchers()   { EventDispatcher::unlink (audio, gui); }
+        LinkedDispatchers() { EventDispatcher::link (audio, gui); }
+        ~LinkedDispatchers() { EventDispatcher::unlink (audio, gui); }
 
         EventDispatcherAudio audio;
         EventDispatcherGui gui;
@@ -52,7 +52,7 @@ TEST_F (LinkedDispatchers, AFullRingDropsTheNewRecordOnly)
     struct Counter : EventHandler
     {
         using EventHandler::EventHandler;
-        void handleEvent (const Event& e) override   { values.push_back (e.getIntValue()); }
+        void handleEvent (const Event& e) override { values.push_back (e.getIntValue()); }
         std::vector<int> values;
     } counter (&gui);
     counter.subscribe (70);
@@ -112,7 +112,7 @@ TEST (EventDispatcher, HandlersMayUnsubscribeWhileARecordIsDelivered)
     struct Remover : EventHandler
     {
         Remover (EventDispatcher& d, std::unique_ptr<RecordingHandler>& v) : EventHandler (&d), victim (v) { subscribe (5); }
-        void handleEvent (const Event&) override   { victim.reset(); }
+        void handleEvent (const Event&) override { victim.reset(); }
         std::unique_ptr<RecordingHandler>& victim;
     } remover (audio, second);
 
@@ -134,4 +134,3 @@ TEST (EventDispatcher, AHandlerThatOutlivesItsDispatcherLeavesItAlone)
     EXPECT_EQ (handler.EventResponder::dispatcher, nullptr);
     handler.post (ActionEvent (56));   // goes nowhere, touches nothing
 }
-

@@ -1,6 +1,6 @@
 #include "processor/SharedParameterModel.h"
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <random>
 #include <string>
@@ -14,8 +14,8 @@ namespace
     */
     struct ModelFixture
     {
-        static bool isReserved (int i)    { return i % 4 == 0; }
-        static bool isStepped (int i)     { return i % 4 == 1; }
+        static bool isReserved (int i) { return i % 4 == 0; }
+        static bool isStepped (int i) { return i % 4 == 1; }
 
         ModelFixture()
         {
@@ -37,7 +37,7 @@ namespace
             model.finishInitialisation();
         }
 
-        void passHoldTime()   { now += SharedParameterModel::holdTimeMs + 1; }
+        void passHoldTime() { now += SharedParameterModel::holdTimeMs + 1; }
 
         /** Hands the mirror every current value and attaches it, as an editor opens. */
         void attachFilledMirror (EditorValueMirror& mirror)
@@ -79,7 +79,19 @@ namespace
     };
 
     /** What one line of a case does to the continuous slot `subject`. */
-    enum class Act { host, offlineHost, editor, program, drain, passHold, fillQueue, discard, expectCell, expectShown };
+    enum class Act
+    {
+        host,
+        offlineHost,
+        editor,
+        program,
+        drain,
+        passHold,
+        fillQueue,
+        discard,
+        expectCell,
+        expectShown
+    };
 
     struct Step
     {
@@ -106,23 +118,17 @@ TEST (SharedParameterModel, HoldsAndTheFullQueueKeepTheRulesOfWhichValueWins)
         { "offline, a host value applies on the calling thread",
           { { A::offlineHost, 0.05f }, { A::expectCell, 0.05f } } },
         { "the user's value holds the host off until the hold has passed",
-          { { A::editor, 0.2f }, { A::drain }, { A::expectCell, 0.2f }, { A::host, 0.8f }, { A::drain },
-            { A::expectCell, 0.2f }, { A::expectShown, 0.8f }, { A::passHold }, { A::drain }, { A::expectCell, 0.8f } } },
+          { { A::editor, 0.2f }, { A::drain }, { A::expectCell, 0.2f }, { A::host, 0.8f }, { A::drain }, { A::expectCell, 0.2f }, { A::expectShown, 0.8f }, { A::passHold }, { A::drain }, { A::expectCell, 0.8f } } },
         { "an editor value beats a host value queued before it in the same drain",
-          { { A::host, 0.8f }, { A::editor, 0.3f }, { A::drain }, { A::expectCell, 0.3f },
-            { A::passHold }, { A::drain }, { A::expectCell, 0.3f }, { A::expectShown, 0.3f } } },
+          { { A::host, 0.8f }, { A::editor, 0.3f }, { A::drain }, { A::expectCell, 0.3f }, { A::passHold }, { A::drain }, { A::expectCell, 0.3f }, { A::expectShown, 0.3f } } },
         { "a program holds nothing off",
-          { { A::program, 0.4f }, { A::drain }, { A::expectCell, 0.4f }, { A::host, 0.6f }, { A::drain },
-            { A::expectCell, 0.6f } } },
+          { { A::program, 0.4f }, { A::drain }, { A::expectCell, 0.4f }, { A::host, 0.6f }, { A::drain }, { A::expectCell, 0.6f } } },
         { "editor values that find the queue full wait beside it, and the newest applies",
-          { { A::fillQueue }, { A::editor, 0.3f }, { A::editor, 0.35f }, { A::drain },
-            { A::expectCell, 0.35f }, { A::expectShown, 0.35f } } },
+          { { A::fillQueue }, { A::editor, 0.3f }, { A::editor, 0.35f }, { A::drain }, { A::expectCell, 0.35f }, { A::expectShown, 0.35f } } },
         { "an editor value beside the full queue still wins over a later host value",
-          { { A::fillQueue }, { A::editor, 0.4f }, { A::host, 0.9f }, { A::drain }, { A::expectCell, 0.4f },
-            { A::passHold }, { A::host, 0.6f }, { A::drain }, { A::expectCell, 0.6f } } },
+          { { A::fillQueue }, { A::editor, 0.4f }, { A::host, 0.9f }, { A::drain }, { A::expectCell, 0.4f }, { A::passHold }, { A::host, 0.6f }, { A::drain }, { A::expectCell, 0.6f } } },
         { "discarding forgets the queued changes and those beside the queue",
-          { { A::host, 0.8f }, { A::fillQueue }, { A::editor, 0.3f }, { A::discard }, { A::drain },
-            { A::expectCell, 0.5f } } },
+          { { A::host, 0.8f }, { A::fillQueue }, { A::editor, 0.3f }, { A::discard }, { A::drain }, { A::expectCell, 0.5f } } },
     };
 
     for (const auto& c : cases)
@@ -138,15 +144,15 @@ TEST (SharedParameterModel, HoldsAndTheFullQueueKeepTheRulesOfWhichValueWins)
 
             switch (step.act)
             {
-                case Act::host:          model.setHostValue (subject, step.value, false); break;
-                case Act::offlineHost:   model.setHostValue (subject, step.value, true); break;
-                case Act::editor:        model.setEditorValue (subject, step.value); break;
-                case Act::program:       model.setProgramValue (subject, step.value); break;
-                case Act::drain:         model.drain(); break;
-                case Act::passHold:      f.passHoldTime(); break;
-                case Act::discard:       model.discardPendingChanges(); break;
-                case Act::expectCell:    EXPECT_EQ (model.record (subject).cell(), step.value); break;
-                case Act::expectShown:   EXPECT_EQ (model.getValue (subject), step.value); break;
+                case Act::host: model.setHostValue (subject, step.value, false); break;
+                case Act::offlineHost: model.setHostValue (subject, step.value, true); break;
+                case Act::editor: model.setEditorValue (subject, step.value); break;
+                case Act::program: model.setProgramValue (subject, step.value); break;
+                case Act::drain: model.drain(); break;
+                case Act::passHold: f.passHoldTime(); break;
+                case Act::discard: model.discardPendingChanges(); break;
+                case Act::expectCell: EXPECT_EQ (model.record (subject).cell(), step.value); break;
+                case Act::expectShown: EXPECT_EQ (model.getValue (subject), step.value); break;
                 case Act::fillQueue:
                     // Each write differs from the one before, so each takes a place in the queue.
                     for (int i = 0; i < SharedParameterModel::queueSlots - 1; ++i)
@@ -179,28 +185,26 @@ TEST (SharedParameterModel, HostEditorAndAudioThreadsAgreeOnceTheySettle)
 
     for (unsigned round = 0; round < 40; ++round)
     {
-        auto host = [&model] (unsigned seed)
-        {
+        auto host = [&model] (unsigned seed) {
             std::mt19937 random (seed);
             for (int i = 0; i < hostWrites; ++i)
                 model.setHostValue ((int) (random() % 48), (float) (random() % 1000) / 999.0f, false);
         };
 
-        auto editor = [&f, &mirror, round]
-        {
+        auto editor = [&f, &mirror, round] {
             std::mt19937 random (round);
             int index = 0;
             for (int i = 0; i < editorWrites; ++i)
             {
                 f.model.setEditorValue ((int) (random() % 48), (float) (random() % 100) / 99.0f);
                 f.now += 7;   // holds start and run out while the others write
-                while (mirror.popChangedIndex (index)) {}
+                while (mirror.popChangedIndex (index))
+                {}
             }
         };
 
         std::atomic<bool> writing { true };
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             while (writing)
             {
                 model.drain();
@@ -238,8 +242,7 @@ TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
 
     std::mutex blockLock;
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (running)
         {
             {
@@ -255,8 +258,7 @@ TEST (SharedParameterModel, EditorChangesBesideAFullQueueAreNeverLost)
     std::array<float, SharedParameterModel::numParameters> newest {};
     newest.fill (0.5f);
 
-    auto writeBurst = [&]
-    {
+    auto writeBurst = [&] {
         for (int i = 0; i < SharedParameterModel::queueSlots + 400; ++i)
         {
             const auto index = (int) (random() % 48);
@@ -300,8 +302,7 @@ TEST (SharedParameterModel, ADetachedMirrorIsNeverWrittenAgain)
     auto& cell = f.model.record (subject);
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::mt19937 random (7);
         while (running)
         {
@@ -321,7 +322,8 @@ TEST (SharedParameterModel, ADetachedMirrorIsNeverWrittenAgain)
 
         // Once detaching returns, the audio thread is done with the mirror.
         f.model.detachMirror();
-        while (mirror->popChangedIndex (index)) {}
+        while (mirror->popChangedIndex (index))
+        {}
         const auto kept = mirror->read (subject);
 
         // The engine goes on changing; none of it may reach the mirror.

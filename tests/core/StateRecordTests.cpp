@@ -1,6 +1,6 @@
 #include "processor/StateRecord.h"
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -31,18 +31,24 @@ namespace
 // version changes nothing; a name that fills its 24 bytes reads as those 24 bytes and no more.
 TEST (StateRecordInput, BadDataNeverReadsPastItsEndAndFailsWithoutAChange)
 {
-    struct Case { int size; int stateVersion; int programVersion; bool restores; };
+    struct Case
+    {
+        int size;
+        int stateVersion;
+        int programVersion;
+        bool restores;
+    };
     const Case cases[] = {
-        { 0,    -1, -1, false },
-        { 3,    -1, -1, false },
-        { 219,   1,  1, false },   // one byte short of a program
-        { 223,   1,  1, false },   // one byte short of a state
-        { 224,   1,  1, true  },
-        { 224,   0,  0, true  },
-        { 224,   2,  1, false },
-        { 224,   1,  7, true  },   // a current state is taken as it stands
-        { 224,   0,  7, false },   // an old one needs a program it can convert
-        { 4096,  1,  1, true  },   // bytes beyond the record are ignored
+        { 0, -1, -1, false },
+        { 3, -1, -1, false },
+        { 219, 1, 1, false },   // one byte short of a program
+        { 223, 1, 1, false },   // one byte short of a state
+        { 224, 1, 1, true },
+        { 224, 0, 0, true },
+        { 224, 2, 1, false },
+        { 224, 1, 7, true },    // a current state is taken as it stands
+        { 224, 0, 7, false },   // an old one needs a program it can convert
+        { 4096, 1, 1, true },   // bytes beyond the record are ignored
     };
     std::mt19937 random (5);
 

@@ -23,7 +23,7 @@ namespace
                     b = (uint8_t) random();
                 break;
 
-            default:  // a valid record, cut or extended, with a few bytes changed
+            default:   // a valid record, cut or extended, with a few bytes changed
             {
                 const auto offset = random() % 2 == 0 ? 0u : 4u;   // state or program record
                 data.assign (base + offset, base + valid.getSize());

@@ -10,14 +10,15 @@ namespace
         const char* path;
     };
 
-    std::ostream& operator<< (std::ostream& s, const Binary& b)   { return s << b.format; }
+    std::ostream& operator<< (std::ostream& s, const Binary& b) { return s << b.format; }
 
     const Binary binaries[] = {
         { "VST3", LENTAMO_VST3_BUNDLE },
         { "VST", LENTAMO_VST2_LIBRARY },
     };
 
-    class BuiltEditor : public ::testing::TestWithParam<Binary> {};
+    class BuiltEditor : public ::testing::TestWithParam<Binary>
+    {};
 
     /** The test's own connection to the X server: it creates the window-manager atoms that JUCE
         uses without checking (a bare Xvfb has no window manager to create them), and it moves
@@ -67,7 +68,7 @@ namespace
                     internAtom (display, name, 0);
         }
 
-        bool canSendInput() const noexcept   { return display != nullptr && fakeMotion != nullptr && fakeButton != nullptr; }
+        bool canSendInput() const noexcept { return display != nullptr && fakeMotion != nullptr && fakeButton != nullptr; }
 
         bool canTypeAndReadTheScreen() const noexcept
         {
@@ -138,7 +139,7 @@ namespace
     */
     struct XServerEnvironment : public ::testing::Environment
     {
-        void SetUp() override   { xServer = new XServerLink(); }
+        void SetUp() override { xServer = new XServerLink(); }
     };
 
     [[maybe_unused]] const auto* const xServerEnvironment = ::testing::AddGlobalTestEnvironment (new XServerEnvironment());
@@ -195,7 +196,7 @@ struct EditorWindow
     }
 
     /** A point of the editor, in screen coordinates. */
-    static juce::Point<int> onScreen (int x, int y)   { return origin + juce::Point<int> (x, y); }
+    static juce::Point<int> onScreen (int x, int y) { return origin + juce::Point<int> (x, y); }
 
     static constexpr juce::Point<int> origin { 40, 40 };
 
@@ -280,7 +281,12 @@ TEST_P (BuiltEditor, ReturnOnAClickedButtonSwitchesItAndItsParameterTogether)
     auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
 
-    struct Case { const char* what; int index; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        const char* what;
+        int index;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] = {
         { "power", 4, { 181, 104, 138, 100 } },
         { "solo band", 26, { 229, 275, 16, 16 } },

@@ -1,5 +1,5 @@
-#include "PluginHost.h"
 #include "../reference/DrumSignal.h"
+#include "PluginHost.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -11,7 +11,7 @@ namespace
         const char* path;
     };
 
-    std::ostream& operator<< (std::ostream& s, const Binary& b)   { return s << b.format; }
+    std::ostream& operator<< (std::ostream& s, const Binary& b) { return s << b.format; }
 
     const Binary builtBinaries[] = {
         { "VST3", LENTAMO_VST3_BUNDLE },
@@ -38,8 +38,8 @@ namespace
     {
         switch (index)
         {
-            case 4:  return "Power On";
-            case 8:  return "Loop Length";
+            case 4: return "Power On";
+            case 8: return "Loop Length";
             case 12: return "Mode";
             case 16: return "Fade In";
             case 17: return "Fade Out";
@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin, ::testing::ValuesIn (builtBinari
 
 TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
 {
-    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f },
-                                              { 24, 0.25f }, { 28, 0.3f }, { 3, 0.7f } };
+    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.25f }, { 28, 0.3f }, { 3, 0.7f } };
 
     for (auto [index, value] : changes)
         plugin->getParameters()[index]->setValueNotifyingHost (value);
@@ -151,8 +150,8 @@ namespace
     class ParameterReports : public juce::AudioProcessorParameter::Listener
     {
     public:
-        void parameterValueChanged (int index, float) override   { ++valueReports[index]; }
-        void parameterGestureChanged (int, bool) override         { ++gestures; }
+        void parameterValueChanged (int index, float) override { ++valueReports[index]; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
 
         int valueReportsOf (int index) const
         {
@@ -174,8 +173,7 @@ TEST_P (BuiltPlugin, RestoringAStateSendsTheHostNoEditsAndTheHostReadsTheRestore
     auto source = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
     ASSERT_NE (source, nullptr) << error;
 
-    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f },
-                                              { 28, 0.3f }, { 3, 0.7f } };
+    const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f }, { 28, 0.3f }, { 3, 0.7f } };
 
     for (auto [index, value] : changes)
         source->getParameters()[index]->setValueNotifyingHost (value);

@@ -1,6 +1,6 @@
 #include "PluginHost.h"
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -54,8 +54,7 @@ namespace
         juce::MemoryBlock hostState;
         plugin.getStateInformation (hostState);
 
-        const auto encoded = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false)
-                                                  .upToFirstOccurrenceOf ("\"", false, false);
+        const auto encoded = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
         juce::MemoryBlock record;
         record.fromBase64Encoding (encoded);
         return record;
@@ -133,16 +132,16 @@ namespace
         Every other slot is a reserved one, "reservedN" in its URI, and holds 0.
     */
     const NamedSlot namedSlots[] = {
-        { 4,  "powerOn",      1.0f },
-        { 8,  "loopLength",   5.0f / 9.0f },
-        { 12, "mode",         1.0f / 3.0f },
-        { 16, "fadeIn",       1.0f / 11.0f },
-        { 17, "fadeOut",      1.0f / 11.0f },
+        { 4, "powerOn", 1.0f },
+        { 8, "loopLength", 5.0f / 9.0f },
+        { 12, "mode", 1.0f / 3.0f },
+        { 16, "fadeIn", 1.0f / 11.0f },
+        { 17, "fadeOut", 1.0f / 11.0f },
         { 20, "smoothLength", 0.6432169f },
-        { 24, "splitLow",     0.0f },
-        { 25, "splitHigh",    1.0f },
-        { 26, "soloBand",     0.0f },
-        { 28, "mix",          1.0f },
+        { 24, "splitLow", 0.0f },
+        { 25, "splitHigh", 1.0f },
+        { 26, "soloBand", 0.0f },
+        { 28, "mix", 1.0f },
     };
 
     juce::String uriNameOf (int slot)

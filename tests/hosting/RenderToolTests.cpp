@@ -1,8 +1,8 @@
+#include "../reference/DrumSignal.h"
 #include "ParameterTexts.h"
 #include "PluginHost.h"
-#include "../reference/DrumSignal.h"
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -71,7 +71,7 @@ namespace
             writeFloatWav (input, DrumSignal::make(), DrumSignal::sampleRate);
         }
 
-        void TearDown() override   { folder.deleteRecursively(); }
+        void TearDown() override { folder.deleteRecursively(); }
 
         juce::File folder, input;
     };
@@ -130,8 +130,14 @@ TEST (ParameterTexts, NumbersPercentagesAndFrequencies)
     }
 
     const std::pair<const char*, const char*> rejected[] = {
-        { "Mix", "150%" }, { "Mix", "-0.1" }, { "Mix", "loud" }, { "Mode", "3x" },
-        { "Split Low", "10Hz" }, { "Split High", "30kHz" }, { "Loop Length", "3 Bars" }, { "Mix", "nan" },
+        { "Mix", "150%" },
+        { "Mix", "-0.1" },
+        { "Mix", "loud" },
+        { "Mode", "3x" },
+        { "Split Low", "10Hz" },
+        { "Split High", "30kHz" },
+        { "Loop Length", "3 Bars" },
+        { "Mix", "nan" },
     };
 
     for (auto [name, text] : rejected)
@@ -235,8 +241,8 @@ TEST (RunningPlayHead, EachBlockStartsExactlyWhereTheSampleCountPutsIt)
     };
 
     const Case cases[] = {
-        { 93.75, 48000.0, 0.0, 1024, 240, 8.0 },     // a beat is exactly 30 blocks
-        { 93.75, 48000.0, 6.5, 1024, 45, 8.0 },      // from the middle of a bar
+        { 93.75, 48000.0, 0.0, 1024, 240, 8.0 },   // a beat is exactly 30 blocks
+        { 93.75, 48000.0, 6.5, 1024, 45, 8.0 },    // from the middle of a bar
         { 120.0, 44100.0, 0.0, 441, 400, 8.0 },
     };
 

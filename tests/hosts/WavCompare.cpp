@@ -2,8 +2,8 @@
 // difference and the RMS of the difference, and fails when they differ by more than the tolerance.
 // With --differs-from DRY it also fails when the render is the dry input, so two renders in which
 // the effect never engaged cannot pass as equal.
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <cstdio>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 #include <cstdint>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
 /** A drum-like test signal: a pitched-down sine kick on every beat and a noise hat on the

@@ -20,7 +20,7 @@ namespace
         }
 
         // The same position as the hosting tool's play head gives, from the sample count.
-        void advance (int n)   { samplesPlayed += n; }
+        void advance (int n) { samplesPlayed += n; }
 
         juce::int64 samplesPlayed = 0;
     };

@@ -10,10 +10,10 @@
  #define WIN32_LEAN_AND_MEAN
  #include <windows.h>
 #else
- #include <dlfcn.h>
- #include <thread>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <dlfcn.h>
+ #include <thread>
 #endif
 
 namespace platform
@@ -36,8 +36,7 @@ namespace platform
         const auto imageBytes = rowBytes * (uint32_t) height;
         std::vector<unsigned char> file (54 + imageBytes);
 
-        auto put = [&file] (size_t offset, uint32_t value, int bytes)
-        {
+        auto put = [&file] (size_t offset, uint32_t value, int bytes) {
             for (int i = 0; i < bytes; ++i)
                 file[offset + (size_t) i] = (unsigned char) (value >> (8 * i));
         };
@@ -65,15 +64,15 @@ namespace platform
     //==============================================================================
     const char* const name = "Windows";
 
-    Library openLibrary (const std::string& path)           { return (Library) LoadLibraryA (path.c_str()); }
-    void* findSymbol (Library library, const char* symbol)   { return (void*) GetProcAddress ((HMODULE) library, symbol); }
-    void closeLibrary (Library library)                      { FreeLibrary ((HMODULE) library); }
+    Library openLibrary (const std::string& path) { return (Library) LoadLibraryA (path.c_str()); }
+    void* findSymbol (Library library, const char* symbol) { return (void*) GetProcAddress ((HMODULE) library, symbol); }
+    void closeLibrary (Library library) { FreeLibrary ((HMODULE) library); }
 
     struct HostWindow::Native
     {
         HWND frame = nullptr;
 
-        HWND child() const   { return frame != nullptr ? GetWindow (frame, GW_CHILD) : nullptr; }
+        HWND child() const { return frame != nullptr ? GetWindow (frame, GW_CHILD) : nullptr; }
     };
 
     HostWindow::HostWindow (int width, int height)
@@ -100,14 +99,13 @@ namespace platform
             DestroyWindow (native->frame);
     }
 
-    bool HostWindow::isOpen() const        { return native->frame != nullptr; }
+    bool HostWindow::isOpen() const { return native->frame != nullptr; }
     void* HostWindow::nativeHandle() const { return native->frame; }
-    bool HostWindow::hasChild() const      { return native->child() != nullptr; }
+    bool HostWindow::hasChild() const { return native->child() != nullptr; }
 
     void HostWindow::runEvents (const std::function<void()>& idle, int milliseconds)
     {
-        forMilliseconds (milliseconds, [&idle]
-        {
+        forMilliseconds (milliseconds, [&idle] {
             MSG message;
 
             while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
@@ -142,7 +140,7 @@ namespace platform
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof (info.bmiHeader);
         info.bmiHeader.biWidth = size.width;
-        info.bmiHeader.biHeight = -size.height;     // top row first
+        info.bmiHeader.biHeight = -size.height;   // top row first
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -171,14 +169,14 @@ namespace platform
     //==============================================================================
     const char* const name = "Linux";
 
-    Library openLibrary (const std::string& path)           { return dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-    void* findSymbol (Library library, const char* symbol)   { return dlsym (library, symbol); }
-    void closeLibrary (Library library)                      { dlclose (library); }
+    Library openLibrary (const std::string& path) { return dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+    void* findSymbol (Library library, const char* symbol) { return dlsym (library, symbol); }
+    void closeLibrary (Library library) { dlclose (library); }
 
     namespace
     {
         // A window that went away between two calls is not a reason to end the process.
-        int ignoreErrors (Display*, XErrorEvent*)   { return 0; }
+        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
     }
 
     struct HostWindow::Native
@@ -227,14 +225,13 @@ namespace platform
         XCloseDisplay (native->display);
     }
 
-    bool HostWindow::isOpen() const        { return native->display != nullptr; }
+    bool HostWindow::isOpen() const { return native->display != nullptr; }
     void* HostWindow::nativeHandle() const { return (void*) (uintptr_t) native->frame; }
-    bool HostWindow::hasChild() const      { return native->child() != 0; }
+    bool HostWindow::hasChild() const { return native->child() != 0; }
 
     void HostWindow::runEvents (const std::function<void()>& idle, int milliseconds)
     {
-        forMilliseconds (milliseconds, [this, &idle]
-        {
+        forMilliseconds (milliseconds, [this, &idle] {
             while (XPending (native->display) > 0)
             {
                 XEvent event;

@@ -37,7 +37,7 @@ namespace
     constexpr double sampleRate = 44100.0;
     constexpr double tempo = 132.0;
     constexpr int maxBlockSize = 512;
-    constexpr int stoppedFrames = 22050;              // half a second before the transport starts
+    constexpr int stoppedFrames = 22050;   // half a second before the transport starts
     constexpr int totalFrames = 8 * 44100;
     constexpr int blockSizes[] = { 512, 97, 256, 333, 1, 511, 128 };
 
@@ -48,8 +48,8 @@ namespace
     {
         switch (index)
         {
-            case 4:  return "Power On";
-            case 8:  return "Loop Length";
+            case 4: return "Power On";
+            case 8: return "Loop Length";
             case 12: return "Mode";
             case 16: return "Fade In";
             case 17: return "Fade Out";
@@ -66,12 +66,15 @@ namespace
     {
         switch (index)
         {
-            case 4: case 25: case 28: return "1.00";
-            case 8:                   return "0.56";
-            case 12:                  return "0.33";
-            case 16: case 17:         return "0.09";
-            case 20:                  return "0.64";
-            default:                  return "0.00";
+            case 4:
+            case 25:
+            case 28: return "1.00";
+            case 8: return "0.56";
+            case 12: return "0.33";
+            case 16:
+            case 17: return "0.09";
+            case 20: return "0.64";
+            default: return "0.00";
         }
     }
 
@@ -115,10 +118,10 @@ namespace
     {
         switch (opcode)
         {
-            case Vst2::audioMasterVersion:       return 2400;
+            case Vst2::audioMasterVersion: return 2400;
             case Vst2::audioMasterGetSampleRate: return (Vst2::VstIntPtr) sampleRate;
-            case Vst2::audioMasterGetBlockSize:  return maxBlockSize;
-            case Vst2::audioMasterSizeWindow:    return 1;
+            case Vst2::audioMasterGetBlockSize: return maxBlockSize;
+            case Vst2::audioMasterSizeWindow: return 1;
 
             case Vst2::audioMasterGetTime:
             {
@@ -132,8 +135,8 @@ namespace
                 info.timeSigNumerator = 4;
                 info.timeSigDenominator = 4;
                 info.flags = Vst2::kVstTempoValid | Vst2::kVstPpqPosValid | Vst2::kVstBarsValid | Vst2::kVstTimeSigValid
-                           | (transport.playing ? Vst2::kVstTransportPlaying : 0)
-                           | (transport.changed ? Vst2::kVstTransportChanged : 0);
+                             | (transport.playing ? Vst2::kVstTransportPlaying : 0)
+                             | (transport.changed ? Vst2::kVstTransportChanged : 0);
                 return (Vst2::VstIntPtr) &info;
             }
 
@@ -144,7 +147,9 @@ namespace
 
             case Vst2::audioMasterCanDo:
                 return std::strcmp ((const char*) ptr, "sizeWindow") == 0
-                    || std::strcmp ((const char*) ptr, "sendVstTimeInfo") == 0 ? 1 : 0;
+                               || std::strcmp ((const char*) ptr, "sendVstTimeInfo") == 0
+                           ? 1
+                           : 0;
 
             default:
                 return 0;
@@ -195,7 +200,7 @@ namespace
         return bits;
     }
 
-    constexpr size_t valueOffset (int slot)   { return 4 + 28 + 4 * (size_t) slot; }
+    constexpr size_t valueOffset (int slot) { return 4 + 28 + 4 * (size_t) slot; }
 
     std::vector<unsigned char> withValues (std::vector<unsigned char> state,
                                            std::initializer_list<std::pair<int, float>> values)
@@ -215,7 +220,7 @@ namespace
             : module (platform::openLibrary (path))
         {
             if (module != nullptr)
-                entry = (Vst2::AEffect* (*) (Vst2::audioMasterCallback)) platform::findSymbol (module, "VSTPluginMain");
+                entry = (Vst2::AEffect * (*) (Vst2::audioMasterCallback)) platform::findSymbol (module, "VSTPluginMain");
         }
 
         ~Plugin()
@@ -370,8 +375,8 @@ namespace
 
         for (int n = 0; n < totalFrames; ++n)
         {
-            phaseLeft += 21424000u;       // about 220 Hz
-            phaseRight += 14310000u;      // about 147 Hz
+            phaseLeft += 21424000u;    // about 220 Hz
+            phaseRight += 14310000u;   // about 147 Hz
             noise = noise * 1664525u + 1013904223u;
 
             if (n % framesPerBeat == 0)
@@ -526,8 +531,7 @@ namespace
         }
 
         const auto idle = [effect] { dispatch (effect, Vst2::effEditIdle); };
-        const auto colourCount = [] (const std::vector<uint32_t>& pixels)
-        {
+        const auto colourCount = [] (const std::vector<uint32_t>& pixels) {
             return std::set<uint32_t> (pixels.begin(), pixels.end()).size();
         };
 
@@ -571,11 +575,16 @@ namespace
             const std::string argument = argv[i];
             const bool hasValue = i + 1 < argc;
 
-            if (argument == "--write" && hasValue)           options.writePath = argv[++i];
-            else if (argument == "--compare" && hasValue)    options.comparePath = argv[++i];
-            else if (argument == "--screenshot" && hasValue) options.screenshotPath = argv[++i];
-            else if (options.plugin.empty())                 options.plugin = argument;
-            else                                             return false;
+            if (argument == "--write" && hasValue)
+                options.writePath = argv[++i];
+            else if (argument == "--compare" && hasValue)
+                options.comparePath = argv[++i];
+            else if (argument == "--screenshot" && hasValue)
+                options.screenshotPath = argv[++i];
+            else if (options.plugin.empty())
+                options.plugin = argument;
+            else
+                return false;
         }
 
         return ! options.plugin.empty();
@@ -591,8 +600,7 @@ namespace
         // The second render reaches the band split, the 4x mode, percussive smoothing and the
         // dry/wet blend, all of which the defaults leave out.
         const auto defaults = chunkOf (effect, false);
-        restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f },
-                                                      { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
+        restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
         auto bothRenders = render ({ effect }, input)[0];
         checkRender (input, bothRenders, "band, 4x, percussive, mix");
         restoreChunk (effect, defaults);

@@ -23,7 +23,12 @@ namespace
 {
     using Placements::Part;
 
-    enum class Pointer { away, over, down };
+    enum class Pointer
+    {
+        away,
+        over,
+        down
+    };
 
     juce::MouseEvent pointerOn (juce::Component& c)
     {
@@ -46,7 +51,7 @@ namespace
     struct ShownKnob : public KnobFlat
     {
         using KnobFlat::KnobFlat;
-        bool isHot() const override   { return hot; }
+        bool isHot() const override { return hot; }
         bool hot = false;
     };
 
@@ -59,7 +64,7 @@ namespace
         explicit Sheet (float sheetScale)
             : scale (sheetScale), background (EmbeddedImages::background().decodeImage()) {}
 
-        void section (const juce::String& title)   { sections.push_back ({ title, {} }); }
+        void section (const juce::String& title) { sections.push_back ({ title, {} }); }
 
         /** The control as it sits in the editor at place, over the background around it; the
             companions (drawn first) are controls that lie under it there.
@@ -104,8 +109,17 @@ namespace
         }
 
     private:
-        struct Item { juce::Image picture; int width, height; juce::String caption; };
-        struct Section { juce::String title; std::vector<Item> items; };
+        struct Item
+        {
+            juce::Image picture;
+            int width, height;
+            juce::String caption;
+        };
+        struct Section
+        {
+            juce::String title;
+            std::vector<Item> items;
+        };
 
         /** Places every section and item; draws them when given a graphics context. Returns the height. */
         int layout (int width, int margin, int gap, int titleHeight, int captionHeight, juce::Graphics* g) const
@@ -178,7 +192,7 @@ namespace
         }
 
     private:
-        int indexOf (const Placements::Placement& place) const   { return editor.recordOf (place.slot).index; }
+        int indexOf (const Placements::Placement& place) const { return editor.recordOf (place.slot).index; }
 
         /** A button of the placement in the editor's pictures and colours, standing for step. */
         std::unique_ptr<ButtonToggleParameter> makeToggle (const Placements::Placement& place, int step)
@@ -189,7 +203,12 @@ namespace
             return button;
         }
 
-        struct ButtonState { bool on; Pointer pointer; const char* caption; };
+        struct ButtonState
+        {
+            bool on;
+            Pointer pointer;
+            const char* caption;
+        };
 
         void drawChoiceButtons()
         {
@@ -287,7 +306,13 @@ namespace
             }
         }
 
-        struct KnobState { bool isSmooth; float value; bool hot; const char* caption; };
+        struct KnobState
+        {
+            bool isSmooth;
+            float value;
+            bool hot;
+            const char* caption;
+        };
 
         void drawKnobs()
         {
@@ -361,7 +386,12 @@ namespace
             const auto& place = Placements::of (Part::oscilloscope);
             const auto& powerPlace = Placements::of (Part::powerButton);
             OscilloscopeSettings settings;
-            struct ScopeState { juce::Colour output; bool withPowerButton; const char* caption; };
+            struct ScopeState
+            {
+                juce::Colour output;
+                bool withPowerButton;
+                const char* caption;
+            };
             const ScopeState states[] = {
                 { place.fillColour, false, "editor colours" },
                 { juce::Colours::white, false, "opaque white" },

@@ -25,7 +25,7 @@ namespace
     struct Shown : public Slider
     {
         using Slider::Slider;
-        bool isHot() const override   { return hot; }
+        bool isHot() const override { return hot; }
         bool hot = false;
     };
 
@@ -95,7 +95,7 @@ namespace
                 nextRow();
         }
 
-        const juce::Image& getImage() const noexcept   { return image; }
+        const juce::Image& getImage() const noexcept { return image; }
 
     private:
         void nextRow() noexcept
@@ -133,7 +133,13 @@ namespace
         }
 
     private:
-        struct FadeState { int step; bool hovered; float level; const char* caption; };
+        struct FadeState
+        {
+            int step;
+            bool hovered;
+            float level;
+            const char* caption;
+        };
 
         void drawFades (bool isFadeIn)
         {
@@ -187,7 +193,13 @@ namespace
             sheet.add (slider, place.bounds.getPosition(), s.caption, &bridge, bridgePlace.bounds.getPosition());
         }
 
-        struct BandState { float low, high; int pointerAt; float level; const char* caption; };
+        struct BandState
+        {
+            float low, high;
+            int pointerAt;
+            float level;
+            const char* caption;
+        };
 
         void drawBand()
         {

@@ -101,10 +101,18 @@ namespace
     {
         juce::Path marks;
         const auto l = length;
-        marks.startNewSubPath (r.getX(), r.getY() + l);           marks.lineTo (r.getX(), r.getY());           marks.lineTo (r.getX() + l, r.getY());
-        marks.startNewSubPath (r.getRight() - l, r.getY());       marks.lineTo (r.getRight(), r.getY());       marks.lineTo (r.getRight(), r.getY() + l);
-        marks.startNewSubPath (r.getRight(), r.getBottom() - l);  marks.lineTo (r.getRight(), r.getBottom());  marks.lineTo (r.getRight() - l, r.getBottom());
-        marks.startNewSubPath (r.getX() + l, r.getBottom());      marks.lineTo (r.getX(), r.getBottom());      marks.lineTo (r.getX(), r.getBottom() - l);
+        marks.startNewSubPath (r.getX(), r.getY() + l);
+        marks.lineTo (r.getX(), r.getY());
+        marks.lineTo (r.getX() + l, r.getY());
+        marks.startNewSubPath (r.getRight() - l, r.getY());
+        marks.lineTo (r.getRight(), r.getY());
+        marks.lineTo (r.getRight(), r.getY() + l);
+        marks.startNewSubPath (r.getRight(), r.getBottom() - l);
+        marks.lineTo (r.getRight(), r.getBottom());
+        marks.lineTo (r.getRight() - l, r.getBottom());
+        marks.startNewSubPath (r.getX() + l, r.getBottom());
+        marks.lineTo (r.getX(), r.getBottom());
+        marks.lineTo (r.getX(), r.getBottom() - l);
         g.strokePath (marks, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
     }
 
@@ -136,8 +144,12 @@ namespace
         juce::Path arrow;
         arrow.startNewSubPath (x0, y);
         arrow.lineTo (x1, y);
-        arrow.startNewSubPath (x0 + 5.0f, y - 4.0f);  arrow.lineTo (x0, y);  arrow.lineTo (x0 + 5.0f, y + 4.0f);
-        arrow.startNewSubPath (x1 - 5.0f, y - 4.0f);  arrow.lineTo (x1, y);  arrow.lineTo (x1 - 5.0f, y + 4.0f);
+        arrow.startNewSubPath (x0 + 5.0f, y - 4.0f);
+        arrow.lineTo (x0, y);
+        arrow.lineTo (x0 + 5.0f, y + 4.0f);
+        arrow.startNewSubPath (x1 - 5.0f, y - 4.0f);
+        arrow.lineTo (x1, y);
+        arrow.lineTo (x1 - 5.0f, y + 4.0f);
         g.strokePath (arrow, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     }
 
@@ -370,7 +382,10 @@ juce::Image EditorArtwork::drawChoiceButtonStrip() const
     auto image = makeImage (true, frameWidth, frameHeight * 4);
     juce::Graphics g (image);
 
-    struct Look { juce::uint32 outline, fill, corners; };
+    struct Look
+    {
+        juce::uint32 outline, fill, corners;
+    };
     const Look looks[] = {
         { 0x29ffffff, 0x00000000, 0 },            // off
         { 0x52ffffff, 0x0affffff, 0 },            // off, under the pointer
@@ -608,7 +623,10 @@ juce::Image EditorArtwork::drawContactSheet() const
         for (int x = 0; x <= 100; ++x)
         {
             const auto y = 153.0f + 22.0f * std::sin ((float) x * 0.21f) * std::exp (-(float) x * 0.012f);
-            if (x == 0) trace.startNewSubPath (200.0f, y); else trace.lineTo (200.0f + (float) x, y);
+            if (x == 0)
+                trace.startNewSubPath (200.0f, y);
+            else
+                trace.lineTo (200.0f + (float) x, y);
         }
         g.strokePath (trace, juce::PathStrokeType (1.0f));
 

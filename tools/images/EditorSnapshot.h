@@ -1,8 +1,8 @@
 #pragma once
 
 #include "processor/AudioProcessor.h"
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <iostream>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Renders the editor of a processor into an image without a window or screen, with every
     value the processor holds, as the editor shows it on opening.

@@ -67,8 +67,7 @@ namespace
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
 
-            const auto place = [&] (juce::Component& c)
-            {
+            const auto place = [&] (juce::Component& c) {
                 const auto at = c.getScreenPosition() - area.getPosition();
                 g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds()), at.x, at.y);
             };

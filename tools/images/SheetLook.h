@@ -11,6 +11,6 @@ namespace SheetLook
     inline const juce::Colour title { 0xffffffff };
     inline const juce::Colour caption { 0xb3ffffff };
 
-    inline juce::Font titleFont()     { return makeFont (FontClass::caption, juce::Font::bold); }
-    inline juce::Font captionFont()   { return makeFont (FontClass::label); }
+    inline juce::Font titleFont() { return makeFont (FontClass::caption, juce::Font::bold); }
+    inline juce::Font captionFont() { return makeFont (FontClass::label); }
 }

@@ -1,7 +1,7 @@
 // lentamo-demo-loop: writes the synthesised demo loop as a 24-bit stereo WAV file.
 #include "DemoLoop.h"
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 int main (int argc, char** argv)
 {

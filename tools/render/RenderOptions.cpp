@@ -42,8 +42,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     RenderOptions options;
     juce::StringArray positional;
 
-    auto valueAfter = [&] (int& i, juce::String& value) -> bool
-    {
+    auto valueAfter = [&] (int& i, juce::String& value) -> bool {
         if (i + 1 >= args.size())
         {
             error = args[i] + " needs a value. See --help.";

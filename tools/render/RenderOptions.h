@@ -9,10 +9,10 @@
 struct RenderOptions
 {
     juce::File input, output;
-    juce::String format = "vst3";                  // "vst3" or "vst2"
-    juce::File plugin;                             // empty: the built binary of that format
-    double tempo = 120.0;                          // beats per minute
-    double startBeats = 0.0;                       // song position of the first sample
+    juce::String format = "vst3";   // "vst3" or "vst2"
+    juce::File plugin;              // empty: the built binary of that format
+    double tempo = 120.0;           // beats per minute
+    double startBeats = 0.0;        // song position of the first sample
     int blockSize = 512;
     double tailSeconds = 0.0;
     std::vector<std::pair<juce::String, juce::String>> settings;   // parameter name, value text

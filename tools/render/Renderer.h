@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RenderOptions.h"
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 /** Renders an audio file through the Lentamo plug-in binary, hosted as a DAW hosts it, with a
     playing transport at a fixed tempo. Nothing is written unless the whole render succeeds: the
@@ -15,8 +15,8 @@ public:
 
     struct Summary
     {
-        double seconds = 0.0;           // length of the rendered audio
-        double renderSeconds = 0.0;     // wall-clock time of the processing
+        double seconds = 0.0;         // length of the rendered audio
+        double renderSeconds = 0.0;   // wall-clock time of the processing
         double loopBeats = 4.0;
         juce::String pluginDescription;
     };

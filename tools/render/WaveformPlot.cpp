@@ -4,8 +4,8 @@
 namespace
 {
     const juce::Colour background (0xff17191d), laneColour (0xff1f2228), barColour (0xff8a919c),
-                       loopColour (0xff4f7fbf), inputColour (0xffa3a3a3), outputColour (0xff7fcb4b),
-                       textColour (0xffd8dce2);
+        loopColour (0xff4f7fbf), inputColour (0xffa3a3a3), outputColour (0xff7fcb4b),
+        textColour (0xffd8dce2);
 
     constexpr float margin = 10.0f, labelHeight = 18.0f;
 }
@@ -51,8 +51,7 @@ void WaveformPlot::drawGrid (juce::Graphics& g, juce::Rectangle<float> area, dou
                              double startBeats, double loopBeats) const
 {
     const auto beatsShown = seconds * tempo / 60.0;
-    const auto xForBeat = [&] (double beat)
-    {
+    const auto xForBeat = [&] (double beat) {
         return area.getX() + (float) ((beat - startBeats) / beatsShown) * area.getWidth();
     };
 
