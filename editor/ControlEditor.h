@@ -32,6 +32,10 @@ public:
 private:
     EventDispatcherAudio* peer;
     EventDispatcherGui guiDispatcher;
+
+    // Not a juce::ListenerList: JUCE 7.0.5's list calls the last-added client first, and the
+    // timer's clients tick in the order they were added (the controls in the order the editor
+    // made them, its colour updater after them).
     std::vector<TimerSlave*> timerSlaves;
     bool removingSlave = false;
 
