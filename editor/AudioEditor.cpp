@@ -11,6 +11,7 @@
 #include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
 #include "controls/ValueFormatters.h"
+#include "editor/EditorSettings.h"
 #include "engine/EngineData.h"
 #include "processor/AudioProcessor.h"
 #include "processor/EditorFactory.h"
@@ -18,6 +19,7 @@
 #include "processor/ProductInfo.h"
 #include "processor/WebLinks.h"
 #include "resources/EmbeddedImages.h"
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -75,6 +77,8 @@ AudioEditor::AudioEditor (AudioProcessor& p)
     subscribe (EventIds::transportStopped);
 
     startTimer (timerPeriodMs);
+
+    setSizePercent (EditorSettings::loadSizePercent (defaultSizePercent));
 }
 
 AudioEditor::~AudioEditor()
@@ -269,6 +273,11 @@ juce::PopupMenu AudioEditor::createMainMenu()
     menu.addItem (showHelpScreenItem, "Show Help Screen");
     menu.addItem (openManualItem, "Open Web Manual and Tutorials");
     menu.addItem (checkForUpdatesItem, "Check for Updates (" + juce::String (ProductInfo::version) + ")");
+    menu.addSectionHeader ("Size");
+
+    for (int i = 0; i < (int) std::size (sizePercents); ++i)
+        menu.addItem (firstSizeItem + i, juce::String (sizePercents[i]) + " %", true, sizePercents[i] == sizePercent);
+
     return menu;
 }
 
@@ -302,8 +311,34 @@ void AudioEditor::handleMenuResult (int itemId)
         case showHelpScreenItem: helpScreen->setVisible (true); break;
         case openManualItem: WebLinks::openManualPage(); break;
         case checkForUpdatesItem: WebLinks::openUpdatePage(); break;
-        default: break;
+        default:
+            if (juce::isPositiveAndBelow (itemId - firstSizeItem, (int) std::size (sizePercents)))
+                chooseSizePercent (sizePercents[itemId - firstSizeItem]);
+            break;
     }
+}
+
+void AudioEditor::setSizePercent (int percent)
+{
+    const auto offered = std::find (std::begin (sizePercents), std::end (sizePercents), percent) != std::end (sizePercents);
+    sizePercent = offered ? percent : defaultSizePercent;
+    const auto scale = (float) sizePercent / 100.0f;
+
+    // The children carry the size, not the editor: its own transform is the host's display scale.
+    // At 100 % the transform is the identity, so the editor draws exactly as it always has.
+    for (auto* child : getChildren())
+        child->setTransform (juce::AffineTransform::scale (scale));
+
+    // Rounded down: at 125 % and 150 % a fraction of a pixel of the background's last row is
+    // cut, where rounding up would leave a strip that nothing paints.
+    const auto design = getBackground().getBounds();
+    setSize ((int) ((float) design.getWidth() * scale), (int) ((float) design.getHeight() * scale));
+}
+
+void AudioEditor::chooseSizePercent (int percent)
+{
+    setSizePercent (percent);
+    EditorSettings::saveSizePercent (sizePercent);
 }
 
 //==============================================================================

@@ -35,8 +35,13 @@ public:
         loadDefaultPresetItem = 1,
         showHelpScreenItem = 2,
         openManualItem = 3,
-        checkForUpdatesItem = 4
+        checkForUpdatesItem = 4,
+        firstSizeItem = 5   // one item for each of the sizes, in their order
     };
+
+    /** The sizes the editor offers, in percent of its design; 100 % draws it pixel for pixel. */
+    static constexpr int sizePercents[] = { 100, 125, 150, 200 };
+    static constexpr int defaultSizePercent = 100;
 
     /** The main menu, built anew each time it opens, in the popup look of the editor. */
     juce::PopupMenu createMainMenu();
@@ -46,8 +51,19 @@ public:
     */
     void showMainMenu();
 
-    /** What a chosen item does; anything but the four items does nothing. */
+    /** What a chosen item does; anything but the menu's items does nothing. */
     void handleMenuResult (int itemId);
+
+    /** Shows the editor at one of its sizes (any other percentage shows the default): the parts
+        keep their places in the design's units and the editor's children scale them, so the
+        window grows and the host follows. The host's own display scale, the editor's transform,
+        multiplies it.
+    */
+    void setSizePercent (int percent);
+    int getSizePercent() const noexcept { return sizePercent; }
+
+    /** The user's choice from the menu: shown at once and remembered for new editor windows. */
+    void chooseSizePercent (int percent);
 
     /** Recolours the accent controls as the effect fades in and out: the first and second
         accent colours go from the "off" greys to the "on" greens with the power-fade level.
@@ -110,6 +126,7 @@ private:
 
     std::unique_ptr<ColourUpdator> colourUpdator;
     int nextRadioGroupId = 1;
+    int sizePercent = defaultSizePercent;
     std::map<int, std::vector<juce::Button*>> choiceButtons;
     std::vector<AccentControl> accentControls;
     OscilloscopeSettings oscilloscopeSettings;   // the output of both channels, scrolling

@@ -88,12 +88,15 @@ void MouseMovableAdapter::mouseDrag (const juce::MouseEvent& e)
     }
 
     const auto currentY = e.getScreenY();
-    const auto delta = e.getMouseDownScreenY() - currentY;
+    const auto screenDelta = e.getMouseDownScreenY() - currentY;
 
-    if (delta == 0)
+    if (screenDelta == 0)
         return;
 
-    const auto v = (float) delta * (fine ? fineSensitivity : sensitivity) + anchor;
+    // A step takes the same distance in the editor's units at every size of the editor: the
+    // screen distance is divided by the pixels that one unit covers there.
+    const auto delta = (float) screenDelta / juce::Component::getApproximateScaleFactorForComponent (component);
+    const auto v = delta * (fine ? fineSensitivity : sensitivity) + anchor;
     float m;
 
     if (v < 0.0f)

@@ -128,15 +128,25 @@ namespace
     };
 }
 
-TEST_F (EditorFixture, MainMenuHasTwoSectionsAndFourItemsInOrder)
+TEST_F (EditorFixture, MainMenuHasThreeSectionsAndEightItemsInOrder)
 {
-    const std::vector<MenuEntry> expected {
-        { true, 0, "Preset" },
-        { false, 1, "Load Default Preset" },
-        { true, 0, "Help" },
-        { false, 2, "Show Help Screen" },
-        { false, 3, "Open Web Manual and Tutorials" },
-        { false, 4, "Check for Updates (1.0.1)" },
+    struct Expected
+    {
+        MenuEntry entry;
+        bool ticked;
+    };
+    const std::vector<Expected> expected {
+        { { true, 0, "Preset" }, false },
+        { { false, 1, "Load Default Preset" }, false },
+        { { true, 0, "Help" }, false },
+        { { false, 2, "Show Help Screen" }, false },
+        { { false, 3, "Open Web Manual and Tutorials" }, false },
+        { { false, 4, "Check for Updates (1.0.1)" }, false },
+        { { true, 0, "Size" }, false },
+        { { false, 5, "100 %" }, true },   // the size shown
+        { { false, 6, "125 %" }, false },
+        { { false, 7, "150 %" }, false },
+        { { false, 8, "200 %" }, false },
     };
 
     const auto menu = editor->createMainMenu();
@@ -145,15 +155,16 @@ TEST_F (EditorFixture, MainMenuHasTwoSectionsAndFourItemsInOrder)
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_EQ (entries[i].isHeader, expected[i].isHeader) << i;
-        EXPECT_EQ (entries[i].id, expected[i].id) << i;
-        EXPECT_EQ (entries[i].text, expected[i].text) << i;
+        EXPECT_EQ (entries[i].isHeader, expected[i].entry.isHeader) << i;
+        EXPECT_EQ (entries[i].id, expected[i].entry.id) << i;
+        EXPECT_EQ (entries[i].text, expected[i].entry.text) << i;
     }
 
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    size_t i = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++i)
     {
         EXPECT_TRUE (it.getItem().isEnabled);
-        EXPECT_FALSE (it.getItem().isTicked);
+        EXPECT_EQ (it.getItem().isTicked, expected[i].ticked) << i;
     }
 }
 

@@ -1,7 +1,9 @@
 /*  Writes a picture of Lentamo's editor, as it opens with the default preset.
 
-        LentamoSnapshot <file.png> [scale] [--help | --menu]
+        LentamoSnapshot <file.png> [scale] [--size PERCENT] [--help | --menu]
 
+    --size shows the editor at one of the sizes of its menu (100, 125, 150 or 200; 100 unless
+           given), whatever size the user last chose.
     --help shows the help screen instead of the controls.
     --menu shows the main menu open under the menu button. Menus are windows of their own, so
            this needs a window system (run it under xvfb-run -a on a machine without a screen).
@@ -87,7 +89,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: LentamoSnapshot <file.png> [scale] [--help | --menu]" << std::endl;
+        std::cerr << "usage: LentamoSnapshot <file.png> [scale] [--size PERCENT] [--help | --menu]" << std::endl;
         return 2;
     }
 
@@ -100,12 +102,15 @@ int main (int argc, char** argv)
     float scale = 1.0f;
     bool showHelp = false;
     bool showMenu = false;
+    int sizePercent = AudioEditor::defaultSizePercent;
 
     for (int i = 2; i < argc; ++i)
     {
         const juce::String argument (argv[i]);
 
-        if (argument == "--help")
+        if (argument == "--size" && i + 1 < argc)
+            sizePercent = juce::String (argv[++i]).getIntValue();
+        else if (argument == "--help")
             showHelp = true;
         else if (argument == "--menu")
             showMenu = true;
@@ -117,6 +122,9 @@ int main (int argc, char** argv)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
     auto* lentamoEditor = dynamic_cast<AudioEditor*> (editor.get());
+
+    if (lentamoEditor != nullptr)
+        lentamoEditor->setSizePercent (sizePercent);
 
     if (showHelp && lentamoEditor != nullptr)
         lentamoEditor->getHelpScreen().setVisible (true);

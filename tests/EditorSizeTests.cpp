@@ -1,0 +1,174 @@
+#include "EditorTestSupport.h"
+#include "controls/ImagePanel.h"
+#include "controls/KnobFlat.h"
+#include "editor/EditorSettings.h"
+
+namespace
+{
+    struct SizeCase
+    {
+        int percent;
+        int width, height;   // rounded down, so no strip is left unpainted
+    };
+
+    const SizeCase sizes[] = {
+        { 100, 500, 335 },
+        { 125, 625, 418 },
+        { 150, 750, 502 },
+        { 200, 1000, 670 },
+    };
+
+    /** The settings of the editors opened during one test, in a folder of their own. */
+    class EditorSize : public EditorFixture
+    {
+    protected:
+        EditorSize()
+        {
+            folder.createDirectory();
+            setenv (EditorSettings::folderVariable, folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~EditorSize() override
+        {
+            setenv (EditorSettings::folderVariable, previous.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        /** A new editor window of the same processor, as the host opens it. */
+        AudioEditor& reopen()
+        {
+            holder.reset();
+            editor = &openEditor (processor, holder);
+            return *editor;
+        }
+
+        const juce::String previous = juce::SystemStats::getEnvironmentVariable (EditorSettings::folderVariable, {});
+        const juce::File folder = juce::File::createTempFile ("lentamo-settings");
+    };
+}
+
+TEST_F (EditorSize, EachSizeScalesTheWholeEditorAroundThePlacesOfTheDesign)
+{
+    std::vector<juce::Rectangle<int>> designPlaces;
+    for (auto* child : editor->getBackground().getChildren())
+        designPlaces.push_back (child->getBounds());
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (size.percent);
+        editor->setSizePercent (size.percent);
+        const auto scale = (float) size.percent / 100.0f;
+
+        EXPECT_EQ (editor->getSizePercent(), size.percent);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (size.width, size.height));
+
+        const auto& children = editor->getBackground().getChildren();
+        ASSERT_EQ ((size_t) children.size(), designPlaces.size());
+
+        for (size_t i = 0; i < designPlaces.size(); ++i)
+        {
+            auto& child = *children[(int) i];
+            EXPECT_EQ (child.getBounds(), designPlaces[i]) << "the placements stay in the design's units";
+            EXPECT_EQ (editor->getLocalArea (&child, child.getLocalBounds().toFloat()), designPlaces[i].toFloat() * scale)
+                << child.getName() << " " << designPlaces[i].toString();
+        }
+
+        auto& help = editor->getHelpScreen();
+        EXPECT_EQ (editor->getLocalArea (&help, help.getLocalBounds().toFloat()),
+                   editor->getBackground().getBounds().toFloat() * scale);
+    }
+}
+
+TEST_F (EditorSize, TheMenusSizeSectionTicksTheSizeShownAndAChoiceResizesAtOnce)
+{
+    for (size_t chosen = 0; chosen < std::size (sizes); ++chosen)
+    {
+        SCOPED_TRACE (sizes[chosen].percent);
+        editor->handleMenuResult (AudioEditor::firstSizeItem + (int) chosen);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (sizes[chosen].width, sizes[chosen].height));
+
+        std::vector<juce::String> texts, ticked;
+        bool inSizeSection = false;
+
+        const auto menu = editor->createMainMenu();   // the iterator only refers to it
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSectionHeader)
+                inSizeSection = item.text == "Size";
+            else if (inSizeSection)
+                texts.push_back (item.text);
+
+            if (item.isTicked)
+                ticked.push_back (item.text);
+        }
+
+        EXPECT_EQ (texts, (std::vector<juce::String> { "100 %", "125 %", "150 %", "200 %" }));
+        EXPECT_EQ (ticked, (std::vector<juce::String> { texts[chosen] }));
+    }
+}
+
+TEST_F (EditorSize, NewWindowsOpenAtTheLastChosenSizeKeptOutsideTheSavedState)
+{
+    EXPECT_EQ (editor->getSizePercent(), 100) << "nothing chosen yet";
+
+    juce::MemoryBlock stateBefore;
+    processor.getStateInformation (stateBefore);
+
+    editor->handleMenuResult (AudioEditor::firstSizeItem + 3);
+    EXPECT_TRUE (EditorSettings::file().isAChildOf (folder));
+    EXPECT_EQ (reopen().getBounds(), juce::Rectangle<int> (1000, 670));
+
+    juce::MemoryBlock stateAfter;
+    processor.getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore) << "the size is the user's, not the project's";
+
+    TestProcessor otherInstance;
+    std::unique_ptr<juce::AudioProcessorEditor> otherHolder;
+    EXPECT_EQ (openEditor (otherInstance, otherHolder).getSizePercent(), 200) << "another instance";
+
+    // Showing a size without choosing it (as the snapshot tool does) leaves the choice alone.
+    editor->setSizePercent (125);
+    EXPECT_EQ (reopen().getSizePercent(), 200);
+
+    editor->handleMenuResult (AudioEditor::firstSizeItem);
+    EXPECT_EQ (reopen().getBounds(), juce::Rectangle<int> (500, 335));
+
+    EditorSettings::saveSizePercent (120);
+    EXPECT_EQ (reopen().getSizePercent(), 100) << "a size the menu does not offer";
+}
+
+TEST_F (EditorSize, AKnobDragTakesTheSameDistanceInTheEditorsUnitsAtEverySize)
+{
+    KnobFlat* mixKnob = nullptr;
+    for (auto* child : editor->getBackground().getChildren())
+        if (auto* knob = dynamic_cast<KnobFlat*> (child); knob != nullptr && knob->getParameterIndex() == 28)
+            mixKnob = knob;
+    ASSERT_NE (mixKnob, nullptr);
+
+    FakePointer pointer;
+    auto& adapter = mixKnob->getDragAdapter();
+    adapter.usePointer (pointer);
+
+    std::vector<float> changes;
+
+    for (const auto& size : sizes)
+    {
+        editor->setSizePercent (size.percent);
+        adapter.setValue (0.5f);
+
+        // The events' screen positions pass through the editor's scale, as the window system's do;
+        // the knob's top (272) and these points keep them whole pixels at every size.
+        const juce::Point<float> press (28.0f, 28.0f), moved (28.0f, 8.0f);
+        adapter.mouseDown (mouseEventAt (*mixKnob, press, press, pointer.modifiers));
+        adapter.mouseDrag (mouseEventAt (*mixKnob, moved, press, pointer.modifiers));
+        adapter.mouseUp (mouseEventAt (*mixKnob, moved, press, {}));
+
+        changes.push_back (adapter.getValue() - 0.5f);
+    }
+
+    EXPECT_GT (changes.front(), 0.0f);
+    for (size_t i = 1; i < changes.size(); ++i)
+        EXPECT_FLOAT_EQ (changes[i], changes.front()) << sizes[i].percent;
+}
