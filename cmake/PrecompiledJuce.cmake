@@ -1,0 +1,25 @@
+# JUCE's module headers, parsed once per target instead of once per source: a file of ours that
+# includes the GUI and plug-in modules spends seconds on them and milliseconds on itself. JUCE's
+# own module sources set switches before they include the same headers, so they are left out.
+# A precompiled header only speeds the build up: GCC falls back to the headers themselves
+# whenever it cannot use one, so what is compiled does not change.
+file (GLOB_RECURSE lentamo_juce_module_sources "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.c")
+
+function (lentamo_precompile_juce target)
+    if (NOT TARGET ${target})
+        return()
+    endif()
+
+    target_precompile_headers (${target} PRIVATE ${ARGN})
+    set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
+                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+    # The modules' folder reads as a system folder in the header too, as it does for our sources,
+    # so warnings that JUCE's templates raise stay JUCE's. The header is compiled in the pedantic
+    # mode of our sources' warnings, which changes what the compiler predefines; a header made
+    # without it would not fit them.
+    target_include_directories (${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
+    get_target_property (binary_dir ${target} BINARY_DIR)
+    set_source_files_properties ("${binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx" TARGET_DIRECTORY ${target}
+                                 PROPERTIES COMPILE_OPTIONS -Wpedantic)
+endfunction()
