@@ -24,14 +24,14 @@ namespace
         return tinted;
     }
 
-    std::unique_ptr<juce::Drawable> drawableOf (const juce::Image& image)
+    std::unique_ptr<juce::Drawable> drawableOf (const DualImage& images)
     {
-        auto drawable = std::make_unique<juce::DrawableImage>();
+        const auto& image = images.getNormal();
 
         if (image.isValid() && ! image.getBounds().isEmpty())
-            drawable->setImage (image);
+            return std::make_unique<DualDrawableImage> (images);
 
-        return drawable;
+        return std::make_unique<juce::DrawableImage>();
     }
 
     /** A button for accessibility clients as JUCE describes it (role, checked state, title, "On" or
@@ -127,22 +127,23 @@ void Button::setImages (const void* imageData, int imageSize,
                         juce::Colour hoverBackground, juce::Colour downBackground,
                         juce::Colour hoverColour)
 {
-    const auto strip = juce::ImageCache::getFromMemory (imageData, imageSize);
-    const auto frameHeight = strip.isValid() ? strip.getHeight() / framesOfKind (imageKind) : 0;
+    const DualImage strip (imageData, imageSize);
+    const auto& normal = strip.getNormal();
+    const auto frameHeight = normal.isValid() ? normal.getHeight() / framesOfKind (imageKind) : 0;
 
     installFrames (strip, frameHeight, onColour, normalColour, hoverBackground, downBackground, hoverColour);
-    setSize (strip.isValid() ? strip.getWidth() : 0, frameHeight);
+    setSize (normal.isValid() ? normal.getWidth() : 0, frameHeight);
 }
 
-void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Colour onColour,
+void Button::installFrames (const DualImage& strip, int frameHeight, juce::Colour onColour,
                             juce::Colour normalColour, juce::Colour hoverBackground,
                             juce::Colour downBackground, juce::Colour hoverColour)
 {
     auto frame = [&] (int i) {
-        if (! strip.isValid() || frameHeight <= 0)
-            return juce::Image();
+        if (! strip.getNormal().isValid() || frameHeight <= 0)
+            return DualImage();
 
-        return strip.getClippedImage ({ 0, i * frameHeight, strip.getWidth(), frameHeight });
+        return strip.getClipped ({ 0, i * frameHeight, strip.getNormal().getWidth(), frameHeight });
     };
 
     if (imageKind == ImageKind::pressFrames)
@@ -162,7 +163,10 @@ void Button::installFrames (const juce::Image& strip, int frameHeight, juce::Col
 
         // An undecodable picture gives empty images rather than tinted 1 x 1 squares.
         auto tinted = [&mask] (juce::Colour foreground, juce::Colour background) {
-            return drawableOf (mask.isValid() ? tintedMask (mask, foreground, background) : juce::Image());
+            if (! mask.getNormal().isValid())
+                return drawableOf ({});
+
+            return drawableOf (mask.transformed ([&] (const juce::Image& m) { return tintedMask (m, foreground, background); }));
         };
 
         const auto normal = tinted (normalColour, juce::Colours::transparentBlack);

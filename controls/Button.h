@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DualImage.h"
 #include "controls/Label.h"
 #include "controls/Palette.h"
 #include "editor/Control.h"
@@ -31,8 +32,8 @@ public:
     Button (ControlEditor& editor, ImageKind imageKind);
     ~Button() override;
 
-    /** Decodes the picture strip, installs the state images of the button's kind and sizes the
-        button to one frame, keeping its position. The colours only matter for a tinted mask, whose mask
+    /** Decodes the picture strip (and its twin, for dense screens), installs the state images of
+        the button's kind and sizes the button to one frame, keeping its position. The colours only matter for a tinted mask, whose mask
         is painted in normalColour, hoverColour (over and down) or onColour (all on states) over a
         transparent, hoverBackground (over) or downBackground (down) ground. A picture that cannot
         be decoded leaves the button empty and 0 x 0.
@@ -82,7 +83,7 @@ private:
     */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-    void installFrames (const juce::Image& strip, int frameHeight, juce::Colour onColour,
+    void installFrames (const DualImage& strip, int frameHeight, juce::Colour onColour,
                         juce::Colour normalColour, juce::Colour hoverBackground,
                         juce::Colour downBackground, juce::Colour hoverColour);
 

@@ -2,16 +2,16 @@
 
 ImagePanel::ImagePanel (ControlEditor& editor, const void* pngData, int pngSize, bool opaque)
     : Control (editor),
-      image (juce::ImageCache::getFromMemory (pngData, pngSize))
+      pictures (pngData, pngSize)
 {
-    setSize (image.getWidth(), image.getHeight());
+    setSize (getImage().getWidth(), getImage().getHeight());
     setOpaque (opaque);
 }
 
 void ImagePanel::paint (juce::Graphics& g)
 {
-    if (image.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImageTransformed (image, juce::AffineTransform());
+    if (! g.getClipBounds().isEmpty())
+        pictures.draw (g);
 }
 
 //==============================================================================

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controls/DualImage.h"
 #include "editor/Control.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows one embedded picture at its own size; the editor's background and the parent of most
-    controls. Transparent parts of the picture show what lies behind.
+/** Shows one embedded picture at its own size (its twin where the screen is denser); the
+    editor's background and the parent of most controls. Transparent parts of the picture show
+    what lies behind.
 */
 class ImagePanel : public Control,
                    public juce::Component
@@ -14,10 +16,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    const juce::Image& getImage() const noexcept { return image; }
+    const juce::Image& getImage() const noexcept { return pictures.getNormal(); }
+    const DualImage& getPictures() const noexcept { return pictures; }
 
 private:
-    juce::Image image;
+    DualImage pictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImagePanel)
 };

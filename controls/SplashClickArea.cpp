@@ -3,16 +3,16 @@
 SplashClickArea::SplashClickArea (ControlEditor& editor, const void* pngData, int pngSize, juce::Component* t)
     : Control (editor),
       target (t),
-      image (juce::ImageCache::getFromMemory (pngData, pngSize))
+      pictures (pngData, pngSize)
 {
-    setSize (image.getWidth(), image.getHeight());
+    setSize (pictures.getNormal().getWidth(), pictures.getNormal().getHeight());
     setRepaintsOnMouseActivity (true);
 }
 
 void SplashClickArea::paint (juce::Graphics& g)
 {
-    if (isMouseOver (false) && image.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImageTransformed (image, juce::AffineTransform());
+    if (isMouseOver (false) && ! g.getClipBounds().isEmpty())
+        pictures.draw (g);
 }
 
 void SplashClickArea::mouseUp (const juce::MouseEvent&)

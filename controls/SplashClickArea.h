@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DualImage.h"
 #include "editor/Control.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ public:
 
 private:
     juce::Component* target;
-    juce::Image image;
+    DualImage pictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplashClickArea)
 };

@@ -25,6 +25,12 @@ namespace EmbeddedImages
     EmbeddedData menuIcon();       // 26 x 69 RGBA, 3 frames
     EmbeddedData productLogo();    // 161 x 34 RGB, highlighted
     EmbeddedData makerLogo();      // 69 x 35 RGB, highlighted
+
+    /** The twin of one of the pictures above, drawn at twice its pixels for the same place (its
+        file's name ends in "@2x.png"), found by the picture's bytes, so whatever shows a picture
+        finds its twin; no data for bytes that are not one of them.
+    */
+    EmbeddedData doubleSizeOf (const void* pictureData);
 }
 
 /** The sans-serif typeface used where the system lacks the editor's own. */

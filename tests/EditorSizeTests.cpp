@@ -2,6 +2,7 @@
 #include "controls/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "editor/EditorSettings.h"
+#include "resources/EmbeddedImages.h"
 
 namespace
 {
@@ -171,4 +172,94 @@ TEST_F (EditorSize, AKnobDragTakesTheSameDistanceInTheEditorsUnitsAtEverySize)
     EXPECT_GT (changes.front(), 0.0f);
     for (size_t i = 1; i < changes.size(); ++i)
         EXPECT_FLOAT_EQ (changes[i], changes.front()) << sizes[i].percent;
+}
+
+namespace
+{
+    /** How sharp the edges of an area are: the mean squared step in brightness between
+        neighbouring pixels. Enlarging a picture spreads each step over several pixels.
+    */
+    double edgeSharpness (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        const auto brightness = [&image] (int x, int y) { return (double) image.getPixelAt (x, y).getPerceivedBrightness(); };
+        double sum = 0.0;
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom() - 1; ++y)
+        {
+            for (int x = area.getX(); x < area.getRight() - 1; ++x)
+            {
+                const auto here = brightness (x, y);
+                sum += juce::square (brightness (x + 1, y) - here) + juce::square (brightness (x, y + 1) - here);
+                count += 2;
+            }
+        }
+
+        return count > 0 ? sum / count : 0.0;
+    }
+
+    /** A picture enlarged twice as a 1x picture shown at 200 % would be. */
+    juce::Image enlargedTwice (const juce::Image& image)
+    {
+        juce::Image enlarged (juce::Image::ARGB, image.getWidth() * 2, image.getHeight() * 2, true);
+        juce::Graphics g (enlarged);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (2.0f));
+        return enlarged;
+    }
+}
+
+TEST (EditorPictures, EachPictureHasATwinOfTwiceItsPixels)
+{
+    const std::pair<const char*, EmbeddedData (*)()> pictures[] = {
+        { "background", EmbeddedImages::background },
+        { "help", EmbeddedImages::helpScreen },
+        { "power", EmbeddedImages::powerButton },
+        { "choice", EmbeddedImages::choiceButton },
+        { "headphones", EmbeddedImages::headphones },
+        { "menu", EmbeddedImages::menuIcon },
+        { "productLogo", EmbeddedImages::productLogo },
+        { "makerLogo", EmbeddedImages::makerLogo },
+    };
+
+    for (const auto& [name, picture] : pictures)
+    {
+        const auto normal = picture().decodeImage();
+        const auto twin = EmbeddedImages::doubleSizeOf (picture().data).decodeImage();
+
+        ASSERT_TRUE (twin.isValid()) << name;
+        EXPECT_EQ (twin.getBounds(), normal.getBounds() * 2) << name;
+        EXPECT_EQ (twin.hasAlphaChannel(), normal.hasAlphaChannel()) << name;
+    }
+
+    EXPECT_EQ (EmbeddedImages::doubleSizeOf (EmbeddedFonts::fallbackSans().data).data, nullptr);
+}
+
+TEST_F (EditorFixture, At200PercentThePicturesAreDrawnFromTheirTwinsWithSharperEdges)
+{
+    const auto design = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    editor->setSizePercent (200);
+    const auto shown = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto enlarged = enlargedTwice (design);
+    ASSERT_EQ (shown.getBounds(), enlarged.getBounds());
+
+    struct Area
+    {
+        const char* what;
+        juce::Rectangle<int> design;   // where the pictures lie, away from drawn controls
+    };
+    const Area areas[] = {
+        { "logos and header lines", { 0, 0, 460, 62 } },
+        { "power button", { 181, 104, 138, 100 } },
+        { "loop buttons", { 12, 63, 476, 34 } },
+        { "menu icon", { 468, 7, 26, 23 } },
+        { "solo button", { 229, 275, 16, 16 } },
+    };
+
+    for (const auto& area : areas)
+    {
+        const auto sharp = edgeSharpness (shown, area.design * 2);
+        const auto soft = edgeSharpness (enlarged, area.design * 2);
+        RecordProperty (area.what, juce::String (sharp / soft, 2).toStdString());
+        EXPECT_GT (sharp, 1.3 * soft) << area.what << ": " << sharp << " against " << soft;
+    }
 }

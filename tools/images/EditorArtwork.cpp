@@ -168,8 +168,9 @@ namespace
 }
 
 //==============================================================================
-EditorArtwork::EditorArtwork()
-    : regularTypeface (loadTypeface ("DejaVuSans.ttf")),
+EditorArtwork::EditorArtwork (int pixels)
+    : pixelsPerUnit (pixels),
+      regularTypeface (loadTypeface ("DejaVuSans.ttf")),
       boldTypeface (loadTypeface ("DejaVuSans-Bold.ttf"))
 {
 }
@@ -186,16 +187,31 @@ juce::Font EditorArtwork::bold (float h) const
 
 std::vector<EditorArtwork::Picture> EditorArtwork::drawAll() const
 {
+    // The double-size twin of "name.png" is "name@2x.png".
+    const juce::String suffix = pixelsPerUnit == 1 ? ".png" : "@" + juce::String (pixelsPerUnit) + "x.png";
+
     return {
-        { "background.png", drawBackground (false) },
-        { "help.png", drawHelpScreen() },
-        { "power_button.png", drawPowerButtonStrip() },
-        { "choice_button.png", drawChoiceButtonStrip() },
-        { "headphones.png", drawHeadphonesIcon() },
-        { "menu_icon.png", drawMenuIconStrip() },
-        { "product_logo.png", drawProductLogoHighlight() },
-        { "maker_logo.png", drawMakerLogoHighlight() },
+        { "background" + suffix, drawBackground (false) },
+        { "help" + suffix, drawHelpScreen() },
+        { "power_button" + suffix, drawPowerButtonStrip() },
+        { "choice_button" + suffix, drawChoiceButtonStrip() },
+        { "headphones" + suffix, drawHeadphonesIcon() },
+        { "menu_icon" + suffix, drawMenuIconStrip() },
+        { "product_logo" + suffix, drawProductLogoHighlight() },
+        { "maker_logo" + suffix, drawMakerLogoHighlight() },
     };
+}
+
+juce::Image EditorArtwork::makeCanvas (bool withAlpha, int w, int h) const
+{
+    return makeImage (withAlpha, w * pixelsPerUnit, h * pixelsPerUnit);
+}
+
+void EditorArtwork::drawInUnits (juce::Graphics& g) const
+{
+    // The 1x pictures are drawn without any transform, exactly as they always were.
+    if (pixelsPerUnit != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) pixelsPerUnit));
 }
 
 //==============================================================================
@@ -314,8 +330,9 @@ void EditorArtwork::drawMakerLogo (juce::Graphics& g, bool highlighted) const
 
 juce::Image EditorArtwork::drawBackground (bool highlightedLogos) const
 {
-    auto image = makeImage (false, width, height);
+    auto image = makeCanvas (false, width, height);
     juce::Graphics g (image);
+    drawInUnits (g);
 
     drawSurface (g);
     drawHeaderAndFooterLines (g);
@@ -327,20 +344,21 @@ juce::Image EditorArtwork::drawBackground (bool highlightedLogos) const
 
 juce::Image EditorArtwork::drawProductLogoHighlight() const
 {
-    return crop (drawBackground (true), productLogoArea);
+    return crop (drawBackground (true), productLogoArea * pixelsPerUnit);
 }
 
 juce::Image EditorArtwork::drawMakerLogoHighlight() const
 {
-    return crop (drawBackground (true), makerLogoArea);
+    return crop (drawBackground (true), makerLogoArea * pixelsPerUnit);
 }
 
 //==============================================================================
 juce::Image EditorArtwork::drawPowerButtonStrip() const
 {
     constexpr int frameWidth = 138, frameHeight = 100;
-    auto image = makeImage (true, frameWidth, frameHeight * 4);
+    auto image = makeCanvas (true, frameWidth, frameHeight * 4);
     juce::Graphics g (image);
+    drawInUnits (g);
 
     for (int frame = 0; frame < 4; ++frame)
     {
@@ -379,8 +397,9 @@ juce::Image EditorArtwork::drawPowerButtonStrip() const
 juce::Image EditorArtwork::drawChoiceButtonStrip() const
 {
     constexpr int frameWidth = 52, frameHeight = 34;
-    auto image = makeImage (true, frameWidth, frameHeight * 4);
+    auto image = makeCanvas (true, frameWidth, frameHeight * 4);
     juce::Graphics g (image);
+    drawInUnits (g);
 
     struct Look
     {
@@ -415,8 +434,9 @@ juce::Image EditorArtwork::drawChoiceButtonStrip() const
 
 juce::Image EditorArtwork::drawHeadphonesIcon() const
 {
-    auto image = makeImage (true, 16, 16);
+    auto image = makeCanvas (true, 16, 16);
     juce::Graphics g (image);
+    drawInUnits (g);
     g.setColour (juce::Colours::white);
     drawHeadphones (g, { 0.0f, 0.0f, 16.0f, 16.0f });
     return image;
@@ -425,8 +445,9 @@ juce::Image EditorArtwork::drawHeadphonesIcon() const
 juce::Image EditorArtwork::drawMenuIconStrip() const
 {
     constexpr int frameWidth = 26, frameHeight = 23;
-    auto image = makeImage (true, frameWidth, frameHeight * 3);
+    auto image = makeCanvas (true, frameWidth, frameHeight * 3);
     juce::Graphics g (image);
+    drawInUnits (g);
     const float alphas[] = { 0.45f, 0.7f, 0.95f };   // normal, under the pointer, pressed
 
     for (int frame = 0; frame < 3; ++frame)
@@ -576,8 +597,9 @@ void EditorArtwork::drawHelpBand (juce::Graphics& g) const
 
 juce::Image EditorArtwork::drawHelpScreen() const
 {
-    auto image = makeImage (false, width, height);
+    auto image = makeCanvas (false, width, height);
     juce::Graphics g (image);
+    drawInUnits (g);
 
     drawSurface (g);
 

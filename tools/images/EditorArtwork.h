@@ -6,11 +6,14 @@
 /** The artwork of Lentamo's editor: the background, the help picture, the button strips, the
     icons and the highlighted logos. Everything is drawn from code at the places where the editor
     puts its controls, so the pictures line up with them pixel for pixel.
+
+    The same drawing at two pixels per unit gives each picture's double-size twin, which the
+    editor shows at its larger sizes and on dense screens.
 */
 class EditorArtwork
 {
 public:
-    EditorArtwork();
+    explicit EditorArtwork (int pixelsPerUnit = 1);
 
     struct Picture
     {
@@ -18,7 +21,9 @@ public:
         juce::Image image;
     };
 
-    /** Every picture, with the file name under which the plug-in embeds it. */
+    /** Every picture, with the file name under which the plug-in embeds it (a twin's name ends
+        in "@2x.png").
+    */
     std::vector<Picture> drawAll() const;
 
     juce::Image drawBackground (bool highlightedLogos) const;
@@ -33,7 +38,7 @@ public:
     juce::Image drawMakerLogoHighlight() const;
 
     /** A contact sheet for checking the artwork by eye: every frame of every strip on the
-        background, at the places and in the states the editor uses.
+        background, at the places and in the states the editor uses (at one pixel per unit).
     */
     juce::Image drawContactSheet() const;
 
@@ -41,6 +46,12 @@ public:
     static constexpr int height = 335;
 
 private:
+    /** An empty picture of w x h units. */
+    juce::Image makeCanvas (bool withAlpha, int w, int h) const;
+
+    /** Makes a context on a canvas draw in units. */
+    void drawInUnits (juce::Graphics& g) const;
+
     juce::Font regular (float height) const;
     juce::Font bold (float height) const;
 
@@ -63,5 +74,6 @@ private:
     void drawHeading (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                       juce::Justification justification) const;
 
+    int pixelsPerUnit;
     juce::Typeface::Ptr regularTypeface, boldTypeface;
 };

@@ -5,7 +5,8 @@
 
     The pictures are drawn with JUCE's software renderer and DejaVu Sans, so the same machine
     setup (Debian 12 with fonts-dejavu-core) gives the same files. The generated files are
-    committed in resources/ and compiled into the plug-in.
+    committed in resources/ and compiled into the plug-in. Each picture has a twin drawn at twice
+    the pixels ("name@2x.png") for the editor's larger sizes.
 */
 
 #include "EditorArtwork.h"
@@ -44,8 +45,12 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     int failures = 0;
+    auto pictures = artwork.drawAll();
 
-    for (const auto& picture : artwork.drawAll())
+    for (auto& twin : EditorArtwork (2).drawAll())
+        pictures.push_back (std::move (twin));
+
+    for (const auto& picture : pictures)
     {
         const auto file = folder.getChildFile (picture.fileName);
 
