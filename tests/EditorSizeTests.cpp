@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ScopedSettingsFolder.h"
 #include "controls/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "editor/EditorSettings.h"
@@ -23,18 +24,6 @@ namespace
     class EditorSize : public EditorFixture
     {
     protected:
-        EditorSize()
-        {
-            folder.createDirectory();
-            setenv (EditorSettings::folderVariable, folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~EditorSize() override
-        {
-            setenv (EditorSettings::folderVariable, previous.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
         /** A new editor window of the same processor, as the host opens it. */
         AudioEditor& reopen()
         {
@@ -43,8 +32,7 @@ namespace
             return *editor;
         }
 
-        const juce::String previous = juce::SystemStats::getEnvironmentVariable (EditorSettings::folderVariable, {});
-        const juce::File folder = juce::File::createTempFile ("lentamo-settings");
+        ScopedSettingsFolder settings;
     };
 }
 
@@ -118,7 +106,7 @@ TEST_F (EditorSize, NewWindowsOpenAtTheLastChosenSizeKeptOutsideTheSavedState)
     processor.getStateInformation (stateBefore);
 
     editor->handleMenuResult (AudioEditor::firstSizeItem + 3);
-    EXPECT_TRUE (EditorSettings::file().isAChildOf (folder));
+    EXPECT_TRUE (EditorSettings::file().isAChildOf (settings.getFolder()));
     EXPECT_EQ (reopen().getBounds(), juce::Rectangle<int> (1000, 670));
 
     juce::MemoryBlock stateAfter;

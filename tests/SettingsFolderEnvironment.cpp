@@ -1,25 +1,19 @@
-#include "editor/EditorSettings.h"
+#include "ScopedSettingsFolder.h"
 #include <gtest/gtest.h>
 
 namespace
 {
     /** Every editor of this program keeps its settings in a folder of its own that goes when the
-        program ends, so no test reads or writes the user's own settings.
+        program ends; tests that choose sizes use a folder of their own inside that.
     */
     class SettingsFolderEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override
-        {
-            folder = juce::File::createTempFile ("lentamo-settings");
-            folder.createDirectory();
-            setenv (EditorSettings::folderVariable, folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
+        void SetUp() override { folder = std::make_unique<ScopedSettingsFolder>(); }
+        void TearDown() override { folder.reset(); }
 
     private:
-        juce::File folder;
+        std::unique_ptr<ScopedSettingsFolder> folder;
     };
 
     [[maybe_unused]] const auto* const settingsFolder = ::testing::AddGlobalTestEnvironment (new SettingsFolderEnvironment());

@@ -1,4 +1,6 @@
 #include "PluginHost.h"
+#include "controls/Palette.h"
+#include "tests/ScopedSettingsFolder.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -17,8 +19,13 @@ namespace
         { "VST", LENTAMO_VST2_LIBRARY },
     };
 
+    /** Each test's built editors remember their size in a folder of its own, so each starts at
+        the default size and none touches the user's settings.
+    */
     class BuiltEditor : public ::testing::TestWithParam<Binary>
-    {};
+    {
+        ScopedSettingsFolder settings;
+    };
 
     /** The test's own connection to the X server: it creates the window-manager atoms that JUCE
         uses without checking (a bare Xvfb has no window manager to create them), and it moves
@@ -171,9 +178,16 @@ TEST_P (BuiltEditor, OpensAndClosesTwiceThroughTheHostingPath)
     }
 }
 
-/** The editor in a desktop window at a fixed place on the screen, as a host shows it. */
+/** The editor in a desktop window at a fixed place on the screen, as a host shows it; the
+    window takes the size that the editor asks for.
+*/
 struct EditorWindow
 {
+    struct FollowingWindow : public juce::Component
+    {
+        void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
+    };
+
     explicit EditorWindow (juce::AudioPluginInstance& plugin)
         : editor (plugin.createEditorIfNeeded())
     {
@@ -201,7 +215,7 @@ struct EditorWindow
     static constexpr juce::Point<int> origin { 40, 40 };
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    juce::Component window;
+    FollowingWindow window;
 };
 
 void clickAt (juce::Point<int> p)
@@ -270,6 +284,92 @@ TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
         EXPECT_EQ (loopLength.getValue(), 1.0f) << "the ninth loop button of a reopened editor reaches the host";
         EXPECT_EQ (mix.getValue(), mixAfterDrag);
     }
+}
+
+/** Picks an item of the editor's main menu with the real pointer: a press on the menu button
+    opens the menu, then the pointer moves down the menu until the wanted item lights up (items
+    count from 1, section headers do not count) and clicks it. Whether an item is lit is read
+    from the screen, so the test needs no knowledge of the menu's layout.
+*/
+bool pickMenuItem (juce::Point<int> menuButtonCentre, int itemNumber)
+{
+    clickAt (menuButtonCentre);
+
+    const auto x = menuButtonCentre.x;
+    const auto accent = (unsigned long) (Palette::accentOn.getARGB() & 0xffffffu);
+    const auto isLit = [&] (int y) {
+        const auto row = xServer->pixelsIn ({ x - 12, y, 24, 1 });
+        return std::count (row.begin(), row.end(), accent) > 12;
+    };
+
+    int itemsPassed = 0;
+    int litTop = -1;
+
+    for (int y = menuButtonCentre.y + 16; y < menuButtonCentre.y + 600; y += 3)
+    {
+        xServer->moveTo ({ x, y });
+        runMessageLoop (40);
+
+        if (! isLit (y))
+            continue;
+
+        // The top of the lit band tells one item from the next.
+        auto top = y;
+        while (top > 0 && isLit (top - 1))
+            --top;
+
+        if (top != litTop)
+        {
+            litTop = top;
+
+            if (++itemsPassed == itemNumber)
+            {
+                clickAt ({ x, y });
+                return true;
+            }
+        }
+    }
+
+    return false;
+}
+
+TEST_P (BuiltEditor, At200PercentFromTheMenuTheWindowDoublesAndClicksAndDragsStillReachTheHost)
+{
+    if (! haveDisplay() || xServer == nullptr || ! xServer->canTypeAndReadTheScreen())
+        GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
+
+    juce::String error;
+    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    auto& loopLength = *plugin->getParameters()[8];
+    auto& mix = *plugin->getParameters()[28];
+    constexpr int scale = 2;
+    constexpr int size200Item = 8;   // after the preset's item, the three help items and 100, 125, 150 %
+    const auto onScreen = [] (int x, int y) { return EditorWindow::onScreen (x * scale, y * scale); };
+
+    {
+        EditorWindow shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        ASSERT_EQ (shown.editor->getBounds(), juce::Rectangle<int> (0, 0, 500, 335));
+
+        ASSERT_TRUE (pickMenuItem (EditorWindow::onScreen (481, 18), size200Item)) << "no item lit up";
+        runMessageLoop (400);
+        EXPECT_EQ (shown.editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 670)) << "the host's view follows";
+        EXPECT_EQ (shown.window.getBounds().getWidth(), 1000);
+
+        clickAt (onScreen (12 + 26, 63 + 17));
+        EXPECT_EQ (loopLength.getValue(), 0.0f) << "the first loop button, at its doubled place, reaches the host";
+
+        // 60 pixels down are 30 of the editor's units at 200 %, so the mix falls by 30 steps of 0.005.
+        ASSERT_EQ (mix.getValue(), 1.0f);
+        dragVertically (onScreen (367 + 28, 272 + 30), 60);
+        EXPECT_NEAR (mix.getValue(), 0.85f, 0.01f) << "dragging the mix knob down reaches the host";
+    }
+
+    EditorWindow reopened (*plugin);
+    ASSERT_NE (reopened.editor, nullptr);
+    EXPECT_EQ (reopened.editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 670)) << "a new window opens at the chosen size";
 }
 
 TEST_P (BuiltEditor, ReturnOnAClickedButtonSwitchesItAndItsParameterTogether)
