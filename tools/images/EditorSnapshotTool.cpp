@@ -69,9 +69,13 @@ namespace
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
 
+            // A menu window draws itself at the size of the editor it belongs to: its desktop
+            // scale makes it larger on the screen than its own bounds.
             const auto place = [&] (juce::Component& c) {
-                const auto at = c.getScreenPosition() - area.getPosition();
-                g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds()), at.x, at.y);
+                const auto onScreen = c.getScreenBounds();
+                const auto ownScale = (float) onScreen.getWidth() / (float) juce::jmax (1, c.getWidth());
+                const auto at = onScreen.getPosition() - area.getPosition();
+                g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, ownScale), at.x, at.y);
             };
 
             place (editor);
