@@ -251,3 +251,35 @@ TEST_F (EditorFixture, At200PercentThePicturesAreDrawnFromTheirTwinsWithSharperE
         EXPECT_GT (sharp, 1.3 * soft) << area.what << ": " << sharp << " against " << soft;
     }
 }
+
+TEST_F (EditorSize, TheHostsDisplayScaleMultipliesTheChosenSize)
+{
+    struct Case
+    {
+        int percent;
+        float hostScale;
+        juce::Rectangle<int> inHostWindow;
+    };
+    const Case cases[] = {
+        { 100, 1.0f, { 500, 335 } },
+        { 100, 2.0f, { 1000, 670 } },
+        { 125, 2.0f, { 1250, 836 } },
+        { 200, 1.5f, { 1500, 1005 } },
+    };
+
+    juce::Component hostWindow;
+    hostWindow.addAndMakeVisible (*editor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.percent) + " % at " + juce::String (c.hostScale));
+        editor->setScaleFactor (c.hostScale);   // what the VST3 wrapper does with the host's content scale
+        editor->setSizePercent (c.percent);
+
+        EXPECT_EQ (hostWindow.getLocalArea (editor, editor->getLocalBounds()), c.inHostWindow);
+        EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (&editor->getBackground()),
+                         c.hostScale * (float) c.percent / 100.0f);
+    }
+
+    hostWindow.removeChildComponent (editor);
+}
