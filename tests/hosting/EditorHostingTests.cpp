@@ -24,8 +24,19 @@ namespace
     */
     class BuiltEditor : public ::testing::TestWithParam<Binary>
     {
+    protected:
+        std::unique_ptr<juce::AudioPluginInstance> load (juce::String& error) const
+        {
+            return PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+        }
+
+    private:
         ScopedSettingsFolder settings;
     };
+
+    /** Where the real-window tests click and drag, in the editor's design (its size at 100 %). */
+    juce::Point<int> loopButtonInDesign (int step) { return { 12 + 53 * step + 26, 63 + 17 }; }
+    const juce::Point<int> mixKnobInDesign { 367 + 28, 272 + 30 };
 
     /** The test's own connection to the X server: it creates the window-manager atoms that JUCE
         uses without checking (a bare Xvfb has no window manager to create them), and it moves
@@ -166,7 +177,7 @@ namespace
 TEST_P (BuiltEditor, OpensAndClosesTwiceThroughTheHostingPath)
 {
     juce::String error;
-    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    auto plugin = load (error);
     ASSERT_NE (plugin, nullptr) << error;
 
     for (int round = 0; round < 2; ++round)
@@ -212,6 +223,9 @@ struct EditorWindow
     /** A point of the editor, in screen coordinates. */
     static juce::Point<int> onScreen (int x, int y) { return origin + juce::Point<int> (x, y); }
 
+    /** A point of the editor's design, shown at a whole-number scale, in screen coordinates. */
+    static juce::Point<int> onScreen (juce::Point<int> inDesign, int scale = 1) { return origin + inDesign * scale; }
+
     static constexpr juce::Point<int> origin { 40, 40 };
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -251,13 +265,12 @@ TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
         GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
 
     juce::String error;
-    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    auto plugin = load (error);
     ASSERT_NE (plugin, nullptr) << error;
 
     auto& loopLength = *plugin->getParameters()[8];
     auto& mix = *plugin->getParameters()[28];
-    const auto loopButtonCentre = [] (int step) { return EditorWindow::onScreen (12 + 53 * step + 26, 63 + 17); };
-    const auto mixKnobCentre = EditorWindow::onScreen (367 + 28, 272 + 30);
+    const auto mixKnobCentre = EditorWindow::onScreen (mixKnobInDesign);
 
     {
         EditorWindow shown (*plugin);
@@ -265,7 +278,7 @@ TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
         EXPECT_TRUE (shown.editor->isShowing());
         EXPECT_EQ (shown.editor->getBounds(), juce::Rectangle<int> (0, 0, 500, 335));
 
-        clickAt (loopButtonCentre (0));
+        clickAt (EditorWindow::onScreen (loopButtonInDesign (0)));
         EXPECT_EQ (loopLength.getValue(), 0.0f) << "the first loop button reaches the host";
 
         ASSERT_EQ (mix.getValue(), 1.0f);
@@ -280,7 +293,7 @@ TEST_P (BuiltEditor, WorksInARealWindowWithRealInputAndReopens)
         ASSERT_NE (reopened.editor, nullptr);
         EXPECT_TRUE (reopened.editor->isShowing());
 
-        clickAt (loopButtonCentre (8));
+        clickAt (EditorWindow::onScreen (loopButtonInDesign (8)));
         EXPECT_EQ (loopLength.getValue(), 1.0f) << "the ninth loop button of a reopened editor reaches the host";
         EXPECT_EQ (mix.getValue(), mixAfterDrag);
     }
@@ -339,14 +352,13 @@ TEST_P (BuiltEditor, At200PercentFromTheMenuTheWindowDoublesAndClicksAndDragsSti
         GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
 
     juce::String error;
-    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    auto plugin = load (error);
     ASSERT_NE (plugin, nullptr) << error;
 
     auto& loopLength = *plugin->getParameters()[8];
     auto& mix = *plugin->getParameters()[28];
     constexpr int scale = 2;
     constexpr int size200Item = 8;   // after the preset's item, the three help items and 100, 125, 150 %
-    const auto onScreen = [] (int x, int y) { return EditorWindow::onScreen (x * scale, y * scale); };
 
     {
         EditorWindow shown (*plugin);
@@ -358,12 +370,12 @@ TEST_P (BuiltEditor, At200PercentFromTheMenuTheWindowDoublesAndClicksAndDragsSti
         EXPECT_EQ (shown.editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 670)) << "the host's view follows";
         EXPECT_EQ (shown.window.getBounds().getWidth(), 1000);
 
-        clickAt (onScreen (12 + 26, 63 + 17));
+        clickAt (EditorWindow::onScreen (loopButtonInDesign (0), scale));
         EXPECT_EQ (loopLength.getValue(), 0.0f) << "the first loop button, at its doubled place, reaches the host";
 
         // 60 pixels down are 30 of the editor's units at 200 %, so the mix falls by 30 steps of 0.005.
         ASSERT_EQ (mix.getValue(), 1.0f);
-        dragVertically (onScreen (367 + 28, 272 + 30), 60);
+        dragVertically (EditorWindow::onScreen (mixKnobInDesign, scale), 60);
         EXPECT_NEAR (mix.getValue(), 0.85f, 0.01f) << "dragging the mix knob down reaches the host";
     }
 
@@ -378,7 +390,7 @@ TEST_P (BuiltEditor, ReturnOnAClickedButtonSwitchesItAndItsParameterTogether)
         GTEST_SKIP() << "no display with the XTest extension (run under xvfb-run)";
 
     juce::String error;
-    auto plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), 44100.0, 512, error);
+    auto plugin = load (error);
     ASSERT_NE (plugin, nullptr) << error;
 
     struct Case
