@@ -1,10 +1,12 @@
+# How JUCE's module sources and the headers of our targets that use them are compiled, for a
+# faster build that computes the same: the module sources are found once here.
+file (GLOB_RECURSE lentamo_juce_module_sources "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.c")
+
 # JUCE's module headers, parsed once per target instead of once per source: a file of ours that
 # includes the GUI and plug-in modules spends seconds on them and milliseconds on itself. JUCE's
 # own module sources set switches before they include the same headers, so they are left out.
 # A precompiled header only speeds the build up: GCC falls back to the headers themselves
 # whenever it cannot use one, so what is compiled does not change.
-file (GLOB_RECURSE lentamo_juce_module_sources "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.c")
-
 function (lentamo_precompile_juce target)
     if (NOT TARGET ${target})
         return()
@@ -22,4 +24,23 @@ function (lentamo_precompile_juce target)
     get_target_property (binary_dir ${target} BINARY_DIR)
     set_source_files_properties ("${binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx" TARGET_DIRECTORY ${target}
                                  PROPERTIES COMPILE_OPTIONS -Wpedantic)
+endfunction()
+
+# JUCE's code in a target that only carries audio between the plug-in and files or tests (the
+# hosting library) is compiled with light optimisation: it builds in about half the time, and what
+# the plug-in computes does not depend on it.
+function (lentamo_optimise_juce_lightly target)
+    if (TARGET ${target})
+        set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
+                                     PROPERTIES COMPILE_OPTIONS -O1)
+    endif()
+endfunction()
+
+# The address sanitizer checks our code; in its build JUCE's modules are compiled without its
+# instrumentation, which takes most of their build time under it.
+function (lentamo_leave_juce_uninstrumented target)
+    if (TARGET ${target})
+        set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
+                                     PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endif()
 endfunction()
