@@ -8,6 +8,7 @@ packages=(
     cmake g++ pkg-config
     juce-modules-source          # JUCE 7 modules, juceaide and its CMake package
     fst-dev                      # VST 2 interface headers (reverse-engineered, GPL-3)
+    dpf-source                   # carries the CLAP interface headers (MIT), /usr/share/dpf/distrho/src/clap
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
