@@ -2,7 +2,8 @@
 # uses the processor, and the processor, the engine and the messaging never include the editor or
 # the controls (the processor opens its window through processor/EditorFactory.h and writes
 # applied values into the editor's processor/EditorValueMirror.h). The engine and the messaging
-# also stay free of JUCE's plug-in and GUI modules, so they build without a display. A stray
+# also stay free of JUCE's plug-in and GUI modules, so they build without a display. The CLAP
+# layer, like JUCE's own format clients, gets its editor from the processor. A stray
 # include stops the configure step; CMake runs again whenever one of these files changes, so the
 # check follows every edit.
 function (lentamo_forbid_includes folders pattern reason)
@@ -23,5 +24,7 @@ endfunction()
 
 lentamo_forbid_includes ("processor;engine;messaging" "(editor|controls)/"
                          "the processor, engine and messaging reach the editor only through processor/")
+lentamo_forbid_includes ("clap" "(editor|controls)/"
+                         "the CLAP layer opens the editor only through the processor's createEditor")
 lentamo_forbid_includes ("engine;messaging" "(juce_audio_processors|juce_gui_[a-z_]*|juce_graphics)/"
                          "the engine and messaging use only JUCE's core, events and audio basics")
