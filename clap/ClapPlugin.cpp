@@ -180,7 +180,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
         return nullptr;
     };
 
-    transport.startBlock (p.transport);
+    transport.startBlock (p.transport, p.frames_count);
     const juce::ScopedLock lock (processor->getCallbackLock());
 
     for (uint32_t start = 0; start < p.frames_count;)
