@@ -21,19 +21,37 @@ function (lentamo_precompile_juce target)
     # mode of our sources' warnings, which changes what the compiler predefines; a header made
     # without it would not fit them.
     target_include_directories (${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
-    get_target_property (binary_dir ${target} BINARY_DIR)
-    set_source_files_properties ("${binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx" TARGET_DIRECTORY ${target}
-                                 PROPERTIES COMPILE_OPTIONS -Wpedantic)
+    if (NOT LENTAMO_WINDOWS_VST2_ONLY)
+        get_target_property (binary_dir ${target} BINARY_DIR)
+        set_source_files_properties ("${binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx" TARGET_DIRECTORY ${target}
+                                     PROPERTIES COMPILE_OPTIONS -Wpedantic)
+    endif()
 endfunction()
 
 # JUCE's code in a target that only carries audio between the plug-in and files or tests (the
-# hosting library) is compiled with light optimisation: it builds in about half the time, and what
-# the plug-in computes does not depend on it.
-function (lentamo_optimise_juce_lightly target)
+# hosting library) is compiled without optimisation: it builds in two thirds of the time that -O1
+# takes (a third of -O3's), and what the plug-in computes does not depend on it.
+function (lentamo_leave_juce_unoptimised target)
     if (TARGET ${target})
         set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
-                                     PROPERTIES COMPILE_OPTIONS -O1)
+                                     PROPERTIES COMPILE_OPTIONS -O0)
     endif()
+endfunction()
+
+# The plug-in's drawing code (JUCE's graphics and GUI modules) is compiled at -O2 rather than the
+# release build's -O3: it builds in three quarters of the time, and an editor that repaints a few
+# controls thirty times a second does not need the larger code. The audio path (the engine, JUCE's
+# audio and plug-in code) keeps -O3.
+function (lentamo_optimise_juce_drawing_moderately target)
+    if (NOT TARGET ${target})
+        return()
+    endif()
+
+    foreach (source IN LISTS lentamo_juce_module_sources)
+        if (source MATCHES "/(juce_graphics|juce_gui_basics|juce_gui_extra)/[^/]*\\.cpp$")
+            set_source_files_properties ("${source}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -O2)
+        endif()
+    endforeach()
 endfunction()
 
 # The address sanitizer checks our code; in its build JUCE's modules are compiled without its
