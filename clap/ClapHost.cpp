@@ -24,17 +24,30 @@ bool ClapHost::isMainThread() const
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
+namespace
+{
+    uint64_t currentThread() noexcept
+    {
+        return (uint64_t) (juce::pointer_sized_int) juce::Thread::getCurrentThreadId();
+    }
+}
+
 bool ClapHost::isAudioThread() const
 {
     if (threadCheck != nullptr)
         return threadCheck->is_audio_thread (&host);
 
-    return audioThread.load() == (uint64_t) (juce::pointer_sized_int) juce::Thread::getCurrentThreadId();
+    return audioThread.load() == currentThread();
 }
 
-void ClapHost::noteAudioThread() noexcept
+ClapHost::AudioThreadScope::AudioThreadScope (ClapHost& h) noexcept
+    : host (h), previous (h.audioThread.exchange (currentThread()))
 {
-    audioThread.store ((uint64_t) (juce::pointer_sized_int) juce::Thread::getCurrentThreadId());
+}
+
+ClapHost::AudioThreadScope::~AudioThreadScope()
+{
+    host.audioThread.store (previous);
 }
 
 void ClapHost::requestFlush() const noexcept

@@ -18,12 +18,26 @@ public:
     /** [main-thread] */
     void findExtensions() noexcept;
 
-    /** Without the host's thread check, the main thread is the one that made the plug-in (JUCE's
-        message thread) and the audio thread the one that last ran a block.
+    /** Without the host's thread check, the main thread is JUCE's message thread, and the audio
+        thread is the one inside the plug-in's process or flush (hosts that render offline may
+        call them from their main thread).
     */
     bool isMainThread() const;
     bool isAudioThread() const;
-    void noteAudioThread() noexcept;
+
+    /** Marks the calling thread as inside process or flush, for the whole of the object's life
+        (a flush inside a process leaves the mark as it was).
+    */
+    class AudioThreadScope
+    {
+    public:
+        explicit AudioThreadScope (ClapHost& h) noexcept;
+        ~AudioThreadScope();
+
+    private:
+        ClapHost& host;
+        const uint64_t previous;
+    };
 
     /** Asks for on_main_thread (any thread). */
     void requestCallback() const noexcept { host.request_callback (&host); }
@@ -54,5 +68,5 @@ private:
     const clap_host_gui_t* gui = nullptr;
     const clap_host_timer_support_t* timers = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
-    std::atomic<uint64_t> audioThread { 0 };
+    std::atomic<uint64_t> audioThread { 0 };   // 0 outside process and flush
 };

@@ -110,6 +110,7 @@ bool ClapPlugin::handle (const clap_event_header_t& event) noexcept
 
 void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
+    const ClapHost::AudioThreadScope audioThread (host);
     const auto n = in != nullptr ? in->size (in) : 0u;
 
     for (uint32_t i = 0; i < n; ++i)
@@ -156,7 +157,7 @@ int ClapPlugin::routeAudio (const clap_process_t& p, float** channels) const noe
 
 clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
 {
-    host.noteAudioThread();
+    const ClapHost::AudioThreadScope audioThread (host);
 
     float* channels[2] = {};
     const auto numChannels = p.frames_count <= maxFrames ? routeAudio (p, channels) : 0;
@@ -233,6 +234,8 @@ void ClapPlugin::onMainThread()
 
 void ClapPlugin::onTimer (clap_id id)
 {
-    if (hasTimer && id == timerId)
+    // JUCE's loop runs on one thread only: a host that calls its timers elsewhere gets no GUI
+    // work done there.
+    if (hasTimer && id == timerId && host.isMainThread())
         messageLoop.dispatchPending();
 }
