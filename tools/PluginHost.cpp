@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "clap/ClapPluginInstance.h"
 
 namespace PluginHost
 {
@@ -29,6 +30,9 @@ namespace PluginHost
             error = "The plug-in binary " + binary.getFullPathName() + " does not exist.";
             return {};
         }
+
+        if (formatName == "CLAP")
+            return ClapPluginInstance::load (binary, sampleRate, blockSize, error);
 
         juce::AudioPluginFormatManager formats;
         formats.addDefaultFormats();

@@ -5,7 +5,9 @@
 /** Loads a built plug-in binary the way a host does, through JUCE's hosting classes. */
 namespace PluginHost
 {
-    /** "VST3" for a .vst3 bundle, "VST" for a VST 2.4 library, "LV2" for an .lv2 bundle. */
+    /** "VST3" for a .vst3 bundle, "VST" for a VST 2.4 library, "LV2" for an .lv2 bundle, "CLAP" for a
+        .clap binary (hosted by the project's own CLAP host, as JUCE has none).
+    */
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& formatName, const juce::File& binary,
                                                      double sampleRate, int blockSize, juce::String& error);
 

@@ -259,3 +259,48 @@ TEST (RunningPlayHead, EachBlockStartsExactlyWhereTheSampleCountPutsIt)
             << c.tempo << " BPM from beat " << c.startBeats << ": " << juce::String (*position->getPpqPosition(), 17);
     }
 }
+
+// The CLAP build renders the same file to the same bytes as the VST3 build, whatever the settings
+// and the block size, and lists the same parameters.
+TEST_F (RenderTool, ClapFormatWritesTheSameBytesAsVst3)
+{
+    if (! juce::File (LENTAMO_CLAP_BINARY).existsAsFile())
+        GTEST_SKIP() << "the CLAP build " << LENTAMO_CLAP_BINARY << " was not built";
+
+    const juce::StringArray cases[] = {
+        { "--block", "512" },
+        { "--block", "333", "--start", "2.5", "--set", "Mode=4x", "--set", "Loop Length=1/2", "--set", "Mix=50%" },
+    };
+
+    for (const auto& options : cases)
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        juce::MemoryBlock written[2];
+        int i = 0;
+
+        for (juce::String format : { "vst3", "clap" })
+        {
+            const auto output = folder.getChildFile ("out-" + format + ".wav");
+            juce::StringArray arguments { input.getFullPathName(), output.getFullPathName(), "--format", format, "--tempo", "120" };
+            arguments.addArray (options);
+            const auto run = runTool (arguments);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            ASSERT_TRUE (output.loadFileAsData (written[i++]));
+        }
+
+        EXPECT_GT (written[0].getSize(), (size_t) DrumSignal::lengthInSamples);
+        EXPECT_TRUE (written[0] == written[1]) << "the CLAP render differs from the VST3 render";
+    }
+
+    const auto namesListed = [] (const juce::String& format) {
+        const auto run = runTool ({ "--list", "--format", format });
+        juce::StringArray names;
+        for (const auto& line : juce::StringArray::fromLines (run.output.trim()))
+            names.add (line.substring (0, 16).trim());
+        return names;
+    };
+
+    const auto vst3Names = namesListed ("vst3");
+    EXPECT_EQ (vst3Names.size(), 10);
+    EXPECT_EQ (namesListed ("clap"), vst3Names);
+}

@@ -17,7 +17,7 @@ namespace
 juce::String RenderOptions::usage()
 {
     return "usage: lentamo-render INPUT OUTPUT [options]\n"
-           "       lentamo-render --list [--format vst3|vst2] [--plugin PATH]\n"
+           "       lentamo-render --list [--format vst3|vst2|clap] [--plugin PATH]\n"
            "\n"
            "Renders an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Lentamo plug-in with a\n"
            "playing transport, and writes WAV (or FLAC when OUTPUT ends in .flac).\n"
@@ -31,7 +31,8 @@ juce::String RenderOptions::usage()
            "  --tail SECONDS       render this much silence after the input (default 0)\n"
            "  --plot FILE.png      draw input and output over time with bars and loops marked\n"
            "  --plot-size WxH      size of the picture in pixels (default 1200x420)\n"
-           "  --format vst3|vst2   which plug-in binary to host (default vst3)\n"
+           "  --format vst3|vst2|clap\n"
+           "                       which plug-in binary to host (default vst3)\n"
            "  --plugin PATH        host the plug-in at PATH instead of the built one\n"
            "  --list               print every parameter with the values it accepts\n"
            "  --quiet              no progress bar\n";
@@ -158,9 +159,9 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             if (value == "vst")
                 value = "vst2";
 
-            if (value != "vst3" && value != "vst2")
+            if (value != "vst3" && value != "vst2" && value != "clap")
             {
-                error = "--format takes vst3 or vst2, not \"" + value + "\".";
+                error = "--format takes vst3, vst2 or clap, not \"" + value + "\".";
                 return std::nullopt;
             }
             options.format = value;

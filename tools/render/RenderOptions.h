@@ -9,7 +9,7 @@
 struct RenderOptions
 {
     juce::File input, output;
-    juce::String format = "vst3";   // "vst3" or "vst2"
+    juce::String format = "vst3";   // "vst3", "vst2" or "clap"
     juce::File plugin;              // empty: the built binary of that format
     double tempo = 120.0;           // beats per minute
     double startBeats = 0.0;        // song position of the first sample

@@ -16,7 +16,7 @@ namespace
 
     juce::String formatNameForHosting (const juce::String& option)
     {
-        return option == "vst2" ? "VST" : "VST3";
+        return option == "vst2" ? "VST" : option.toUpperCase();
     }
 }
 
@@ -27,13 +27,29 @@ juce::File Renderer::pluginBinary() const
     if (options.plugin != juce::File())
         return options.plugin;
 
-    const juce::File built (options.format == "vst2" ? LENTAMO_BUILT_VST2 : LENTAMO_BUILT_VST3);
-    if (built.exists())
-        return built;
+    struct Binaries
+    {
+        const char* format;
+        const char* built;
+        const char* installed;   // the copy that scripts/build.sh installs for hosts, in the home folder
+    };
 
-    // Otherwise the copy that scripts/build.sh installed for hosts.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return options.format == "vst2" ? home.getChildFile (".vst/Lentamo.so") : home.getChildFile (".vst3/Lentamo.vst3");
+    static constexpr Binaries binaries[] = {
+        { "vst3", LENTAMO_BUILT_VST3, ".vst3/Lentamo.vst3" },
+        { "vst2", LENTAMO_BUILT_VST2, ".vst/Lentamo.so" },
+        { "clap", LENTAMO_BUILT_CLAP, ".clap/Lentamo.clap" },
+    };
+
+    for (const auto& b : binaries)
+    {
+        if (options.format != b.format)
+            continue;
+
+        const juce::File built (b.built);
+        return built.exists() ? built : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (b.installed);
+    }
+
+    return {};
 }
 
 juce::Result Renderer::loadPlugin (double sampleRate, int numChannels)
