@@ -70,8 +70,8 @@ namespace
 
     const clap_plugin_gui_t gui {
         [] (const clap_plugin_t* p, const char* api, bool isFloating) { return instance (p).getEditor().isApiSupported (api, isFloating); },
-        [] (const clap_plugin_t*, const char** api, bool* isFloating) {
-            if (api == nullptr || isFloating == nullptr)
+        [] (const clap_plugin_t* p, const char** api, bool* isFloating) {
+            if (api == nullptr || isFloating == nullptr || ! instance (p).getEditor().isApiSupported (CLAP_WINDOW_API_X11, false))
                 return false;
 
             *api = CLAP_WINDOW_API_X11;
