@@ -40,6 +40,11 @@ public:
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */
     static double slopeForMode (int step) noexcept;
 
+    /** The newest samples the ring keeps, at a sample rate, tempo and "Mode" step (at most the
+        ring's size): whatever any "Loop Length" can read, so a new loop length finds its audio.
+    */
+    static int historyToKeep (double sampleRate, double tempo, int modeStep) noexcept;
+
 private:
     struct Segment
     {

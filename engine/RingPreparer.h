@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class RingChunks;
+
+/** The one background thread that prepares the memory of every ring in the process.
+
+    Every few milliseconds it lets each ring give back the memory of history that no read can
+    reach any more and back the stretch ahead of its write position, so the audio thread neither
+    waits for the system nor takes a page fault. The rings share it through
+    juce::SharedResourcePointer: the first one starts it, the last one to go stops it.
+*/
+class RingPreparer : private juce::Thread
+{
+public:
+    RingPreparer();
+    ~RingPreparer() override;
+
+    void add (RingChunks& ring);
+
+    /** After this returns, the thread no longer touches the ring. */
+    void remove (RingChunks& ring);
+
+    /** One pass over every ring, on the calling thread: what the thread does every interval. */
+    void prepareAll();
+
+    static constexpr int intervalMilliseconds = 10;
+
+private:
+    void run() override;
+
+    juce::CriticalSection lock;
+    juce::Array<RingChunks*> rings;
+};
