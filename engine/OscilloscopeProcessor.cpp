@@ -44,8 +44,8 @@ void OscilloscopeProcessor::captureChannels (const juce::AudioBuffer<float>& buf
     if (numChannels == 0 || count <= 0)
         return;
 
-    left.capture (buffer.getReadPointer (0, start), count);
-    right.capture (buffer.getReadPointer (numChannels > 1 ? 1 : 0, start), count);
+    left.capture (buffer.getReadPointer (0, start), count, columnRuns);
+    right.capture (buffer.getReadPointer (numChannels > 1 ? 1 : 0, start), count, columnRuns);
 }
 
 void OscilloscopeProcessor::setClock (int index, PhaseClock* clock)

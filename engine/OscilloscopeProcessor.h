@@ -22,4 +22,5 @@ private:
 
     PhaseClock* clocks[1] { nullptr };
     ScopeTraceSet traceSets[1];
+    ScopeColumnRuns columnRuns;   // the segment's plan, which all four traces follow
 };

@@ -39,81 +39,48 @@ namespace
         }
     }
 
-#if defined(__GNUC__)
-    typedef double Double4 __attribute__ ((vector_size (32)));
-    typedef float Float4 __attribute__ ((vector_size (16)));
+    constexpr int groups = 8;   // of eight taps: seven from tap 0 on, the last from tap 55 on
+    constexpr int lastGroupStart = 55;
 
-    // Helpers take and give vectors by reference: passing 32-byte vectors by value would
-    // differ between the clones' calling conventions.
-    inline void loadAsDoubles (const float* source, Double4& d) noexcept
-    {
-        Float4 f;
-        std::memcpy (&f, source, sizeof (f));
-        d = __builtin_convertvector(f, Double4);
-    }
+    typedef float Float8 __attribute__ ((vector_size (32)));
 
-    inline void loadDoubles (const double* source, Double4& d) noexcept
-    {
-        std::memcpy (&d, source, sizeof (d));
-    }
-
-    inline double sumOfLanes (const Double4& v) noexcept { return (v[0] + v[2]) + (v[1] + v[3]); }
-
-    /** The kernel applied to both channels: two independent groups of four sums per channel,
-        so the additions do not wait on each other, then the last three taps on their own.
+    /** The kernel applied to both channels in single precision: per channel two sums of eight
+        lanes, so the additions do not wait on each other, added lane by lane in a fixed order.
+        On plain x86-64 each group of eight is two SSE operations, with AVX one; the order of
+        the operations is the same, so the samples are.
     */
+    inline __attribute__ ((always_inline)) void applyKernel (const float* left, const float* right, const float* coefficients,
+                                                             float& outLeft, float& outRight) noexcept
+    {
+        Float8 sums[2][2] {}, c, x;
+
+        for (int group = 0; group < groups; ++group)
+        {
+            const auto first = group + 1 < groups ? group * 8 : lastGroupStart;
+            std::memcpy (&c, coefficients + group * 8, sizeof (c));
+            std::memcpy (&x, left + first, sizeof (x));
+            sums[0][group & 1] += x * c;
+            std::memcpy (&x, right + first, sizeof (x));
+            sums[1][group & 1] += x * c;
+        }
+
+        const auto sumOfLanes = [] (const Float8& a, const Float8& b) {
+            const auto v = a + b;
+            return ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7]));
+        };
+
+        outLeft = sumOfLanes (sums[0][0], sums[0][1]);
+        outRight = sumOfLanes (sums[1][0], sums[1][1]);
+    }
+
+    /** A batch of reads: read j applies its kernel to the windows that start at firsts[j]. */
     LENTAMO_WIDE_VECTORS
-    void applyKernel (const float* left, const float* right, const double* coefficients,
-                      double& sumLeft, double& sumRight) noexcept
+    void applyKernels (const float* left, const float* right, const int* firsts, const float* const* coefficients,
+                       int count, float* outLeft, float* outRight) noexcept
     {
-        Double4 left0 {}, left1 {}, right0 {}, right1 {}, c0, c1, x;
-        int k = 0;
-
-        for (; k + 8 <= taps; k += 8)
-        {
-            loadDoubles (coefficients + k, c0);
-            loadDoubles (coefficients + k + 4, c1);
-            loadAsDoubles (left + k, x);
-            left0 += x * c0;
-            loadAsDoubles (left + k + 4, x);
-            left1 += x * c1;
-            loadAsDoubles (right + k, x);
-            right0 += x * c0;
-            loadAsDoubles (right + k + 4, x);
-            right1 += x * c1;
-        }
-
-        loadDoubles (coefficients + k, c0);
-        loadAsDoubles (left + k, x);
-        left0 += x * c0;
-        loadAsDoubles (right + k, x);
-        right0 += x * c0;
-        k += 4;
-
-        left0 += left1;
-        right0 += right1;
-        sumLeft = sumOfLanes (left0);
-        sumRight = sumOfLanes (right0);
-
-        for (; k < taps; ++k)
-        {
-            sumLeft += (double) left[k] * coefficients[k];
-            sumRight += (double) right[k] * coefficients[k];
-        }
+        for (int j = 0; j < count; ++j)
+            applyKernel (left + firsts[j], right + firsts[j], coefficients[j], outLeft[j], outRight[j]);
     }
-#else
-    void applyKernel (const float* left, const float* right, const double* coefficients,
-                      double& sumLeft, double& sumRight) noexcept
-    {
-        sumLeft = sumRight = 0.0;
-
-        for (int k = 0; k < taps; ++k)
-        {
-            sumLeft += (double) left[k] * coefficients[k];
-            sumRight += (double) right[k] * coefficients[k];
-        }
-    }
-#endif
 }
 
 RingReader::RingReader (const DelayRing& r) noexcept
@@ -134,12 +101,6 @@ double RingReader::windowAt (int k) noexcept
     return 0.5 - 0.5 * std::cos (2.0 * pi * k / 62.0);
 }
 
-double RingReader::cutoffFor (double previous, double x) noexcept
-{
-    const auto lambda = 0.9 / std::max (std::abs (previous + 1.0 - x), 1.0);
-    return lambda < 0.03125 ? 1.0 : lambda;
-}
-
 void RingReader::read (int a, double x, float& left, float& right) noexcept
 {
     auto p = (double) (ring.getWritePosition() - a) - x;
@@ -156,6 +117,104 @@ void RingReader::read (int a, double x, float& left, float& right) noexcept
         readWindowedSinc (index, fraction, cutoffFor (previousDelay, x), left, right);
 
     previousDelay = x;
+}
+
+void RingReader::readRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept
+{
+    auto j = 0;
+
+    // The short delays at a loop's start take the quadratic, read by read.
+    for (; j < count && delay <= 31.0; ++j, delay += slope)
+        read (a - j, delay, left[j], right[j]);
+
+    if (j < count && isStraightRun (a - j, delay, slope, count - j))
+    {
+        readStraightRun (a - j, delay, slope, count - j, left + j, right + j);
+        return;
+    }
+
+    for (; j < count; ++j, delay += slope)
+        read (a - j, delay, left[j], right[j]);
+}
+
+bool RingReader::isStraightRun (int a, double delay, double slope, int count) const noexcept
+{
+    // With the delay growing by less than a sample per read, the read position moves forwards
+    // and every later window lies between the first one and the last one.
+    if (! (delay > 31.0 && slope >= 0.0 && slope < 1.0))
+        return false;
+
+    const auto writePosition = ring.getWritePosition();
+    const auto firstPosition = (double) (writePosition - a) - delay;
+
+    if (firstPosition < 0.0)
+        return false;
+
+    // The last position, one sample later for the rounding of the growing delay.
+    const auto lastPosition = (double) (writePosition - a + count - 1) - (delay + (count - 1) * slope) + 1.0;
+    const auto first = (int) firstPosition - centre;
+    const auto last = (int) lastPosition + centre;
+    return ring.isContiguousAndRecorded (first, last - first + 1);
+}
+
+void RingReader::readStraightRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept
+{
+    const auto writePosition = ring.getWritePosition();
+
+    // The positions and kernels of a batch of reads are found first, then the kernels are
+    // applied in one go. A kernel that has to be made may take the place of one the batch
+    // uses, so the batch is applied before.
+    constexpr int batchSize = 64;
+    int firsts[batchSize];
+    const float* coefficients[batchSize];
+    int batchStart = 0, batched = 0;
+
+    const auto applyBatch = [&] {
+        applyKernels (ring.leftData(), ring.rightData(), firsts, coefficients, batched, left + batchStart, right + batchStart);
+        batchStart += batched;
+        batched = 0;
+    };
+
+    // The kernels of the last reads, by read number: a steady replay comes back to the same
+    // fraction every two or four reads, so most reads find theirs at the first look.
+    const Kernel* recent[4] = { kernels, kernels, kernels, kernels };
+
+    // Locals, so that the growing delay stays in a register rather than going through memory
+    // that the batch's stores might alias.
+    auto x = delay;
+    auto previous = previousDelay;
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto p = (double) (writePosition - (a - j)) - x;
+        const auto index = (int) p;
+        const auto fraction = p - index;
+        const auto lambda = cutoffFor (previous, x);
+        auto*& kernel = recent[j & 3];
+
+        if (kernel->fraction != fraction || kernel->lambda != lambda)
+        {
+            if (batched > 0)
+                applyBatch();
+
+            kernel = &kernelFor (fraction, lambda);
+        }
+
+        firsts[batched] = index - centre;
+        coefficients[batched] = kernel->coefficients;
+
+        if (++batched == batchSize)
+            applyBatch();
+
+        previous = x;
+        x += slope;
+    }
+
+    if (batched > 0)
+        applyBatch();
+
+    delay = x;
+    previousDelay = previous;
 }
 
 void RingReader::readQuadratic (int index, double fraction, float& left, float& right) const noexcept
@@ -181,7 +240,7 @@ void RingReader::readWindowedSinc (int index, double fraction, double lambda, fl
         return;
     }
 
-    const auto* coefficients = kernelFor (fraction, lambda);
+    const auto* coefficients = kernelFor (fraction, lambda).coefficients;
     const float* samplesLeft;
     const float* samplesRight;
 
@@ -202,22 +261,20 @@ void RingReader::readWindowedSinc (int index, double fraction, double lambda, fl
         samplesRight = gatheredRight;
     }
 
-    double sumLeft, sumRight;
-    applyKernel (samplesLeft, samplesRight, coefficients, sumLeft, sumRight);
-    left = (float) sumLeft;
-    right = (float) sumRight;
+    const int fromStart = 0;
+    applyKernels (samplesLeft, samplesRight, &fromStart, &coefficients, 1, &left, &right);
 }
 
-const double* RingReader::kernelFor (double fraction, double lambda) noexcept
+const RingReader::Kernel& RingReader::kernelFor (double fraction, double lambda) noexcept
 {
     for (auto& kernel : kernels)
         if (kernel.fraction == fraction && kernel.lambda == lambda)
-            return kernel.coefficients;
+            return kernel;
 
     auto& kernel = kernels[nextKernel];
     nextKernel = (nextKernel + 1) % numKernels;
     computeKernel (kernel, fraction, lambda);
-    return kernel.coefficients;
+    return kernel;
 }
 
 void RingReader::computeKernel (Kernel& kernel, double fraction, double lambda) noexcept
@@ -227,8 +284,9 @@ void RingReader::computeKernel (Kernel& kernel, double fraction, double lambda) 
     const auto sineOfFraction = std::sin (fraction * step);
     const auto cosineOfFraction = std::cos (fraction * step);
 
+    double coefficients[taps];
     fillCoefficients (table.sineTimesWindow, table.cosineTimesWindow, offsets,
-                      fraction, lambda, sineOfFraction, cosineOfFraction, kernel.coefficients);
+                      fraction, lambda, sineOfFraction, cosineOfFraction, coefficients);
 
     // Only the two taps next to the centre can come this close to d = 0, where sin (d) / d
     // would lose its precision (or be 0 / 0): there the series takes over.
@@ -239,9 +297,17 @@ void RingReader::computeKernel (Kernel& kernel, double fraction, double lambda) 
         if (std::abs (d) < 0.001)
         {
             const auto d2 = d * d;
-            kernel.coefficients[k] = lambda * (1.0 - d2 / 6.0 + d2 * d2 / 120.0) * window[k];
+            coefficients[k] = lambda * (1.0 - d2 / 6.0 + d2 * d2 / 120.0) * window[k];
         }
     }
+
+    for (int k = 0; k <= lastGroupStart; ++k)
+        kernel.coefficients[k] = (float) coefficients[k];
+
+    kernel.coefficients[lastGroupStart + 1] = 0.0f;   // tap 55 again, in the last group
+
+    for (int k = lastGroupStart + 1; k < taps; ++k)
+        kernel.coefficients[k + 1] = (float) coefficients[k];
 
     kernel.fraction = fraction;
     kernel.lambda = lambda;

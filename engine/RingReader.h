@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DelayRing.h"
+#include <cmath>
 
 /** Interpolating reads from a DelayRing at fractional delays.
 
@@ -16,6 +17,11 @@
     segment the fractions repeat: the last few kernels are kept, keyed by their exact cutoff
     and fraction, and a steady replay computes only two to eight kernels per segment. The
     kernels are the same numbers either way; only how often they are made changes.
+
+    The kernels are computed in double precision and kept as floats; each read applies one to
+    both channels in single precision, always in the same order, so every machine gives the
+    same samples. A replay reads a run of samples at once: where the whole run's windows lie
+    in recorded, unwrapped ring memory, the checks that a single read makes are made once.
 */
 class RingReader
 {
@@ -30,8 +36,19 @@ public:
     */
     void read (int a, double x, float& left, float& right) noexcept;
 
+    /** count reads of a replay, the same as count calls of read: read j is at a - j and delay,
+        and delay grows by slope after each; it is left where the next read would be.
+    */
+    void readRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept;
+
     /** The cutoff of a read at delay x that follows a read at previousDelay, relative to Nyquist. */
-    static double cutoffFor (double previousDelay, double x) noexcept;
+    static double cutoffFor (double previousDelay, double x) noexcept
+    {
+        // A steady replay never jumps by more than a sample: 0.9 / 1, without the division.
+        const auto jump = std::abs (previousDelay + 1.0 - x);
+        const auto lambda = jump <= 1.0 ? 0.9 : 0.9 / jump;
+        return lambda < 0.03125 ? 1.0 : lambda;
+    }
 
     /** The Hann window over 62 intervals, peak 1.0 at the centre tap. */
     static double windowAt (int k) noexcept;
@@ -45,17 +62,30 @@ private:
         double cosineTimesWindow[taps];
     };
 
+    /** The coefficients of one kernel as they are applied: taps 0 to 55, then a zero and taps
+        56 to 62, so the last eight taps are read as one group of eight from tap 55 on and no
+        read reaches past the window.
+    */
+    static constexpr int kernelSlots = 64;
+
     /** One kernel: lambda * sin (d) / d * w per tap, for one cutoff and fraction. */
     struct Kernel
     {
         double lambda = -1.0;
         double fraction = -1.0;
-        double coefficients[taps];
+        alignas (32) float coefficients[kernelSlots] {};
     };
 
     void readQuadratic (int index, double fraction, float& left, float& right) const noexcept;
     void readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept;
-    const double* kernelFor (double fraction, double lambda) noexcept;
+
+    /** True when every window of a steady run of count sinc reads from read a at delay lies
+        in recorded ring memory that does not wrap.
+    */
+    bool isStraightRun (int a, double delay, double slope, int count) const noexcept;
+    void readStraightRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept;
+
+    const Kernel& kernelFor (double fraction, double lambda) noexcept;
     void computeKernel (Kernel& kernel, double fraction, double lambda) noexcept;
     const KernelTable& tableFor (double lambda) noexcept;
     void fillTable (KernelTable& table, double lambda) const noexcept;

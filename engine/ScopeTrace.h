@@ -4,6 +4,45 @@
 #include <atomic>
 #include <memory>
 
+/** Where the samples of a segment fall among a trace's columns: runs of samples that share a
+    column. Stepping the write position is one float addition per sample that waits on the one
+    before; the traces of a segment start at the same place, rate and width, so they follow one
+    plan and the position is stepped once per sample for all of them.
+*/
+struct ScopeColumnRuns
+{
+    static constexpr int maxSamples = signalCapacity;
+
+    struct Run
+    {
+        int start;
+        int column;
+        bool wrapsAfter;   // the position passed the bar's end after the run's last sample
+    };
+
+    /** Steps the position at by columnsPerSample over count samples (at most maxSamples) of a
+        trace of width columns.
+    */
+    void plan (float at, float columnsPerSample, int width, int count) noexcept;
+
+    bool isFor (float at, float columnsPerSample, int width, int count) const noexcept
+    {
+        return at == startPosition && columnsPerSample == step && width == columns && count == samples;
+    }
+
+    int endOf (int run) const noexcept { return run + 1 < numRuns ? runs[run + 1].start : samples; }
+
+    Run runs[maxSamples];   // filled by plan, never before
+    int numRuns = 0;
+    float endPosition = 0.0f;
+
+private:
+    float startPosition = 0.0f;
+    float step = 0.0f;
+    int columns = 0;   // no plan yet: no trace has 0 columns
+    int samples = 0;
+};
+
 /** One row of the oscilloscope: the smallest and largest sample of each of up to 100 columns,
     where the columns span one cycle of a clock (one bar).
 
@@ -28,6 +67,11 @@ public:
     */
     void capture (const float* samples, int count) noexcept;
 
+    /** The same, following runs when they were planned for this trace's position, rate and
+        width, and otherwise planning them anew for the traces that come after.
+    */
+    void capture (const float* samples, int count, ScopeColumnRuns& runs) noexcept;
+
     float getMinimum (int column) const noexcept { return minimum[column].load (std::memory_order_relaxed); }
     float getMaximum (int column) const noexcept { return maximum[column].load (std::memory_order_relaxed); }
     float getPosition() const noexcept { return position.load (std::memory_order_relaxed); }
@@ -40,6 +84,7 @@ public:
 
 private:
     void storeRunningExtremes (int column) noexcept;
+    void gather (const float* samples, const ScopeColumnRuns& runs, int width) noexcept;
 
     const EngineContext& context;
     const ParameterRecord& zoom;

@@ -142,14 +142,8 @@ void SlowDown::record (int n) noexcept
 
 void SlowDown::replay (Segment& s, int from, int to, double& delay) noexcept
 {
-    auto* left = signal->channel[0];
-    auto* right = signal->channel[1];
-
-    for (int i = from; i < to; ++i)
-    {
-        reader.read (s.n - i, delay, left[i], right[i]);
-        delay += s.slope;
-    }
+    if (from < to)
+        reader.readRun (s.n - from, delay, s.slope, to - from, signal->channel[0] + from, signal->channel[1] + from);
 }
 
 void SlowDown::fadeIntoLive (const Segment& s, int nextLoopStart) noexcept
@@ -188,15 +182,19 @@ void SlowDown::fadeOutOfPreviousLoop (const Segment& s, int loopStart, double pr
     auto* left = signal->channel[0];
     auto* right = signal->channel[1];
     auto g = loopStart < 0 ? (float) -loopStart * s.fadeStep : 0.0f;
+    const auto from = std::max (loopStart, 0);
+    const auto to = std::min (s.n, fadeEnd);
 
-    for (int i = std::max (loopStart, 0); i < std::min (s.n, fadeEnd); ++i)
+    if (from >= to)
+        return;
+
+    float previousLeft[signalCapacity], previousRight[signalCapacity];
+    reader.readRun (s.n - from, previousLoopDelay, s.slope, to - from, previousLeft, previousRight);
+
+    for (int i = from; i < to; ++i)
     {
-        float previousLeft, previousRight;
-        reader.read (s.n - i, previousLoopDelay, previousLeft, previousRight);
-        previousLoopDelay += s.slope;
-
-        left[i] = (1.0f - g) * previousLeft + g * left[i];
-        right[i] = (1.0f - g) * previousRight + g * right[i];
+        left[i] = (1.0f - g) * previousLeft[i - from] + g * left[i];
+        right[i] = (1.0f - g) * previousRight[i - from] + g * right[i];
         g += s.fadeStep;
     }
 }

@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 #include "engine/RingReader.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <set>
 
 namespace
@@ -13,6 +14,16 @@ namespace
     // replay matches the ideal slowed sine to this much. A sample early or late at 100 Hz is
     // up to 0.014 away.
     constexpr double replayTolerance = 3e-3;
+
+    // The product's reader applies its kernels in single precision, in a fixed order; the
+    // literal one in double. Rounding keeps them within this much of full scale.
+    constexpr double literalTolerance = 1e-6;
+
+    /** Prints the measured distance from the literal model, so a run shows the margin left. */
+    void reportWorst (const char* what, double worst)
+    {
+        std::printf ("[ measured ] %s: largest difference from the literal model %.3g\n", what, worst);
+    }
 
     /** Where the loops of a steady song position lie, and what a replay should sound like. */
     struct LoopGrid
@@ -325,7 +336,8 @@ TEST (SlowDownReader, MatchesTheLiteralReader)
         compare (1 + i % 512, ring.getWritePosition() + 10.0 + small (random) * 1e4);
     }
 
-    EXPECT_LT (worst, 1e-6);
+    reportWorst ("single reads", worst);
+    EXPECT_LT (worst, literalTolerance);
     EXPECT_GT (quadraticReads, 200);
     EXPECT_EQ (exactQuadratic, quadraticReads) << "the quadratic form is the same arithmetic";
 }
@@ -401,5 +413,6 @@ TEST (SlowDownReader, LongRunsStayWithTheLiteralStage)
         position += (size_t) n;
     }
 
-    EXPECT_LT (worst, 1e-6);
+    reportWorst ("long runs", worst);
+    EXPECT_LT (worst, literalTolerance);
 }
