@@ -17,6 +17,7 @@ namespace
     const Binary binaries[] = {
         { "VST3", LENTAMO_VST3_BUNDLE },
         { "VST", LENTAMO_VST2_LIBRARY },
+        { "CLAP", LENTAMO_CLAP_BINARY },
     };
 
     /** Each test's built editors remember their size in a folder of its own, so each starts at
