@@ -217,7 +217,9 @@ void ClapPlugin::processPiece (float* const* channels, int numChannels, uint32_t
     for (int c = 0; c < numChannels; ++c)
         pieceChannels[c] = channels[c] + start;
 
-    piece.setDataToReferTo (pieceChannels, numChannels, (int) length);
+    // A buffer that refers to the host's memory, made afresh for every piece as JUCE's own
+    // clients make theirs: it allocates nothing and carries no state from the piece before.
+    juce::AudioBuffer<float> piece (pieceChannels, numChannels, (int) length);
     midi.clear();
 
     if (processor->isSuspended())

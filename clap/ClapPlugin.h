@@ -68,8 +68,7 @@ private:
     ClapEditor editor;
     clap_plugin_t plugin;
 
-    juce::AudioBuffer<float> piece;   // refers to the host's memory, never owns any
-    juce::MidiBuffer midi;
+    juce::MidiBuffer midi;   // always empty: the effect takes no notes
     uint32_t maxFrames = 0;
     double sampleRate = 0.0;
     clap_id timerId = 0;
