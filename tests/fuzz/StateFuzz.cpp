@@ -1,18 +1,17 @@
-// Feeds random and mutated saved states to both restore calls for a fixed time and checks
-// that the processor always ends in a valid state. Built with AddressSanitizer by
-// scripts/fuzz-state.sh, so a read past the end of the data stops it at once.
-#include "processor/AudioProcessor.h"
+// Feeds random and mutated saved states to the state record's two restore calls for a fixed time
+// and checks that the record always stays one the processor can load. Built with AddressSanitizer
+// by scripts/fuzz-state.sh, so a read past the end of the data stops it at once. It links only the
+// core: a saved state reaches the processor through this record and nothing else.
+#include "processor/ParameterRecord.h"
+#include "processor/StateRecord.h"
 #include <cstring>
 #include <iostream>
 #include <random>
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
 namespace
 {
-    std::vector<uint8_t> makeInput (std::mt19937& random, const juce::MemoryBlock& valid)
+    std::vector<uint8_t> makeInput (std::mt19937& random, const StateRecord& valid)
     {
-        const auto* base = static_cast<const uint8_t*> (valid.getData());
         std::vector<uint8_t> data;
 
         switch (random() % 4)
@@ -25,8 +24,9 @@ namespace
 
             default:   // a valid record, cut or extended, with a few bytes changed
             {
-                const auto offset = random() % 2 == 0 ? 0u : 4u;   // state or program record
-                data.assign (base + offset, base + valid.getSize());
+                const auto* base = random() % 2 == 0 ? valid.data() : valid.program();   // state or program record
+                const auto* end = valid.data() + StateRecord::stateSize;
+                data.assign (base, end);
                 data.resize ((size_t) std::max (0, (int) data.size() + (int) (random() % 17) - 8));
 
                 for (auto flips = random() % 6; flips > 0 && ! data.empty(); --flips)
@@ -41,33 +41,38 @@ namespace
         return data;
     }
 
-    bool isValid (AudioProcessor& processor)
+    // What the processor needs of a record it loads: every value clamps into [0, 1], the name
+    // reads as valid UTF-8 within its field, and saving the record again restores to itself.
+    const char* faultIn (const StateRecord& record)
     {
-        juce::MemoryBlock saved;
-        processor.getStateInformation (saved);
-        if (saved.getSize() != 224)
-            return false;
-
-        for (int i = 0; i < 48; ++i)
+        for (int slot = 0; slot < StateRecord::numValues; ++slot)
         {
-            const auto v = processor.getParameter (i);
+            const auto v = ParameterRecord::clampValue (record.getValue (slot));
             if (! (v >= 0.0f && v <= 1.0f))
-                return false;
+                return "a value outside [0, 1] after clamping";
         }
 
-        return processor.getProgramName (0).getNumBytesAsUTF8() <= 24;
+        const auto name = record.getName();
+        const auto nameBytes = (int) name.getNumBytesAsUTF8();
+        if (nameBytes > StateRecord::nameSize || ! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), nameBytes))
+            return "a name that is not valid UTF-8 within its 24 bytes";
+
+        StateRecord copy;
+        if (! copy.restoreState (record.data(), StateRecord::stateSize) || std::memcmp (copy.data(), record.data(), StateRecord::stateSize) != 0)
+            return "a record that does not restore to itself";
+
+        return nullptr;
     }
 }
 
 int main (int argc, char** argv)
 {
     const auto seconds = argc > 1 ? std::atof (argv[1]) : 10.0;
-    const juce::ScopedJuceInitialiser_GUI juce;
-    AudioProcessor processor;
 
-    juce::MemoryBlock valid;
-    processor.getStateInformation (valid);
+    StateRecord valid;
+    valid.restoreState (StateRecord::defaultPreset().data(), StateRecord::stateSize);
 
+    StateRecord record = valid;
     std::mt19937 random (20261213);
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     long long inputs = 0;
@@ -82,14 +87,17 @@ int main (int argc, char** argv)
             std::unique_ptr<uint8_t[]> exact (new uint8_t[std::max<size_t> (1, data.size())]);
             std::memcpy (exact.get(), data.data(), data.size());
 
-            if (random() % 2 == 0)
-                processor.setStateInformation (exact.get(), (int) data.size());
-            else
-                processor.setCurrentProgramStateInformation (exact.get(), (int) data.size());
+            const auto before = record;
+            const auto restored = random() % 2 == 0 ? record.restoreState (exact.get(), data.size())
+                                                    : record.restoreProgram (exact.get(), data.size());
 
-            if (! isValid (processor))
+            const char* fault = faultIn (record);
+            if (fault == nullptr && ! restored && std::memcmp (before.data(), record.data(), StateRecord::stateSize) != 0)
+                fault = "a refused input that changed the record";
+
+            if (fault != nullptr)
             {
-                std::cerr << "invalid state after input " << inputs << "\n";
+                std::cerr << "input " << inputs << " left " << fault << "\n";
                 return 1;
             }
         }
@@ -98,5 +106,3 @@ int main (int argc, char** argv)
     std::cout << "state fuzz: " << inputs << " inputs in " << seconds << " s, no fault\n";
     return 0;
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
