@@ -503,3 +503,53 @@ TEST_F (ClapBuild, StateStreamsInPiecesAndRefusesDamagedRecords)
         EXPECT_EQ (after, saved);
     }
 }
+
+namespace
+{
+    /** Counts what a host parameter's listeners hear. */
+    struct ParameterReports : public juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override { ++valueReports[(size_t) index]; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+
+        std::array<int, ParameterTable::numParameters> valueReports {};
+        int gestures = 0;
+    };
+}
+
+// Restoring a project is not a hand on a control: the host hears the restored values, and no
+// gestures that it would take for the user's edits.
+TEST_F (ClapBuild, RestoringAStateTellsTheHostTheNewValuesWithoutGestures)
+{
+    juce::String error;
+    auto source = load ("CLAP", error);
+    ASSERT_NE (source, nullptr) << error;
+    applySettings (*source, settingsOf ({ { "Loop Length", "1/16" }, { "Mode", "4x" }, { "Mix", "30%" } }));
+
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    ParameterReports reports;
+    for (auto* parameter : instance->getParameters())
+        parameter->addListener (&reports);
+
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    for (auto* parameter : instance->getParameters())
+        parameter->removeListener (&reports);
+
+    EXPECT_EQ (reports.gestures, 0);
+
+    for (int slot = 0; slot < ParameterTable::numParameters; ++slot)
+    {
+        const auto value = instance->getParameters()[slot]->getValue();
+        EXPECT_EQ (value, source->getParameters()[slot]->getValue()) << slot;
+
+        if (slot == ParameterTable::mix.index || slot == ParameterTable::mode.index)
+        {
+            EXPECT_GE (reports.valueReports[(size_t) slot], 1) << "the host hears the restored value of slot " << slot;
+        }
+    }
+}
