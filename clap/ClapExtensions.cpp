@@ -1,5 +1,6 @@
 #include "clap/ClapExtensions.h"
 #include "clap/ClapPlugin.h"
+#include "clap/ClapRender.h"
 #include "clap/ClapState.h"
 #include "clap/ClapTail.h"
 #include <clap/ext/audio-ports.h>
@@ -68,6 +69,18 @@ namespace
         [] (const clap_plugin_t* p) { return instance (p).getTailSamples(); },
     };
 
+    // Offline, as in a bounce, host values apply at once instead of through the processor's queue.
+    const clap_plugin_render_t render {
+        [] (const clap_plugin_t*) { return false; },
+        [] (const clap_plugin_t* p, clap_plugin_render_mode mode) {
+            if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
+                return false;
+
+            instance (p).setOffline (mode == CLAP_RENDER_OFFLINE);
+            return true;
+        },
+    };
+
     const clap_plugin_gui_t gui {
         [] (const clap_plugin_t* p, const char* api, bool isFloating) { return instance (p).getEditor().isApiSupported (api, isFloating); },
         [] (const clap_plugin_t* p, const char** api, bool* isFloating) {
@@ -113,6 +126,7 @@ namespace
         { CLAP_EXT_STATE, &state },
         { CLAP_EXT_LATENCY, &latency },
         { CLAP_EXT_TAIL, &tail },
+        { CLAP_EXT_RENDER, &render },
         { CLAP_EXT_GUI, &gui },
         { CLAP_EXT_TIMER_SUPPORT, &timerSupport },
     };

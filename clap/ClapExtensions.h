@@ -1,7 +1,7 @@
 #pragma once
 
-/** The extensions the plug-in offers a host: audio ports, parameters, state, latency, tail, gui
-    and the timer callback. Each is a table of functions that forward to the instance.
+/** The extensions the plug-in offers a host: audio ports, parameters, state, latency, tail,
+    render mode, gui and the timer callback. Each is a table of functions that forward to the instance.
 */
 namespace ClapExtensions
 {

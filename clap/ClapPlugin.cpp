@@ -183,6 +183,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
 
     transport.startBlock (p.transport, p.frames_count);
     const juce::ScopedLock lock (processor->getCallbackLock());
+    processor->setNonRealtime (offline.load());
 
     for (uint32_t start = 0; start < p.frames_count;)
     {

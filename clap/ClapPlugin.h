@@ -5,6 +5,7 @@
 #include "clap/ClapMessageLoop.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTransport.h"
+#include <atomic>
 #include <clap/plugin.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,6 +38,11 @@ public:
 
     /** [main-thread] The host's timer: JUCE's messages and window events. */
     void onTimer (clap_id id);
+
+    /** [main-thread] The host renders offline (a bounce) or in real time; the processor hears it
+        at its next block, inside the block's lock, as JUCE's VST3 client tells it.
+    */
+    void setOffline (bool isOffline) noexcept { offline.store (isOffline); }
 
 private:
     bool init();
@@ -71,6 +77,7 @@ private:
     juce::MidiBuffer midi;   // always empty: the effect takes no notes
     uint32_t maxFrames = 0;
     double sampleRate = 0.0;
+    std::atomic<bool> offline { false };
     clap_id timerId = 0;
     bool hasTimer = false;
 
