@@ -41,10 +41,11 @@ void RingChunks::publishWritten (int64_t samples) noexcept
     written.store (samples, std::memory_order_release);
 }
 
-void RingChunks::prepare() noexcept
+bool RingChunks::prepare() noexcept
 {
-    prepareAhead();
-    releaseHandedOver();
+    const auto backed = prepareAhead();
+    const auto givenBack = releaseHandedOver();
+    return backed || givenBack;
 }
 
 int64_t RingChunks::writerChunk() const noexcept
@@ -52,9 +53,10 @@ int64_t RingChunks::writerChunk() const noexcept
     return written.load (std::memory_order_acquire) / chunkLength;
 }
 
-void RingChunks::prepareAhead() noexcept
+bool RingChunks::prepareAhead() noexcept
 {
     const auto first = writerChunk();
+    auto changed = false;
 
     for (int ahead = 0; ahead < chunksAhead; ++ahead)
     {
@@ -62,18 +64,24 @@ void RingChunks::prepareAhead() noexcept
 
         // A chunk handed over is still backed: it only changes hands.
         if (moveState (chunk, handedOver, ready))
-            continue;
-
-        if (moveState (chunk, released, populating))
+        {
+            changed = true;
+        }
+        else if (moveState (chunk, released, populating))
         {
             populateChunk (chunk);
             moveState (chunk, populating, ready);
+            changed = true;
         }
     }
+
+    return changed;
 }
 
-void RingChunks::releaseHandedOver() noexcept
+bool RingChunks::releaseHandedOver() noexcept
 {
+    auto changed = false;
+
     for (int chunk = 0; chunk < numChunks; ++chunk)
     {
         // A chunk that the writer may reach within half a ring stays backed until it comes:
@@ -85,8 +93,11 @@ void RingChunks::releaseHandedOver() noexcept
         {
             releaseChunk (chunk);
             moveState (chunk, releasing, released);
+            changed = true;
         }
     }
+
+    return changed;
 }
 
 bool RingChunks::moveState (int chunk, State from, State to) noexcept

@@ -47,9 +47,9 @@ public:
     // The preparer's side.
 
     /** Backs the chunks ahead of the write position and gives back the handed-over ones that
-        lie far enough from it.
+        lie far enough from it; true when there was anything to do.
     */
-    void prepare() noexcept;
+    bool prepare() noexcept;
 
     /** Memory of the chunks that are, or may be, backed: an upper bound of what the ring holds. */
     size_t bytesHeld() const noexcept;
@@ -71,8 +71,8 @@ private:
     int chunkOf (int64_t sample) const noexcept { return (int) ((sample / chunkLength) & (numChunks - 1)); }
     std::atomic<State>& stateOf (int chunk) const noexcept { return states[(size_t) chunk]; }
     int64_t writerChunk() const noexcept;
-    void prepareAhead() noexcept;
-    void releaseHandedOver() noexcept;
+    bool prepareAhead() noexcept;
+    bool releaseHandedOver() noexcept;
     bool moveState (int chunk, State from, State to) noexcept;
     void releaseChunk (int chunk) noexcept;
     void populateChunk (int chunk) noexcept;

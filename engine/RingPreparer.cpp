@@ -4,6 +4,8 @@
 RingPreparer::RingPreparer()
     : juce::Thread ("Lentamo ring preparer")
 {
+    // The ordinary priority: at the lowest (SCHED_IDLE) a busy machine would starve it, and the
+    // audio thread would take the page faults it is there to spare.
     startThread();
 }
 
@@ -24,19 +26,19 @@ void RingPreparer::remove (RingChunks& ring)
     rings.removeFirstMatchingValue (&ring);
 }
 
-void RingPreparer::prepareAll()
+bool RingPreparer::prepareAll()
 {
     const juce::ScopedLock scope (lock);
+    auto busy = false;
 
     for (auto* ring : rings)
-        ring->prepare();
+        busy = ring->prepare() || busy;
+
+    return busy;
 }
 
 void RingPreparer::run()
 {
     while (! threadShouldExit())
-    {
-        prepareAll();
-        wait (intervalMilliseconds);
-    }
+        wait (prepareAll() ? busyIntervalMilliseconds : idleIntervalMilliseconds);
 }

@@ -22,10 +22,15 @@ public:
     /** After this returns, the thread no longer touches the ring. */
     void remove (RingChunks& ring);
 
-    /** One pass over every ring, on the calling thread: what the thread does every interval. */
-    void prepareAll();
+    /** One pass over every ring, on the calling thread, as the thread makes it; true when any
+        ring had anything to do.
+    */
+    bool prepareAll();
 
-    static constexpr int intervalMilliseconds = 10;
+    // A ring in real time needs a pass every few hundred milliseconds. Rendering offline, a ring
+    // moves on many times faster, and the passes follow as closely as they are busy.
+    static constexpr int idleIntervalMilliseconds = 10;
+    static constexpr int busyIntervalMilliseconds = 1;
 
 private:
     void run() override;
