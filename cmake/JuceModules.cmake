@@ -28,37 +28,21 @@ function (lentamo_precompile_juce target)
     endif()
 endfunction()
 
-# JUCE's code in a target that only carries audio between the plug-in and files or tests (the
-# hosting library) is compiled without optimisation: it builds in two thirds of the time that -O1
-# takes (a third of -O3's), and what the plug-in computes does not depend on it.
-function (lentamo_leave_juce_unoptimised target)
+# JUCE's drawing code: its graphics and GUI modules.
+set (lentamo_juce_drawing_sources ${lentamo_juce_module_sources})
+list (FILTER lentamo_juce_drawing_sources INCLUDE REGEX "/(juce_graphics|juce_gui_basics|juce_gui_extra)/[^/]*\\.cpp$")
+
+# Compiles a target's copy of JUCE's modules with the given options (the call in CMakeLists.txt says
+# why); JUCE's headers in our own sources are not affected.
+function (lentamo_compile_juce target)
     if (TARGET ${target})
-        set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
-                                     PROPERTIES COMPILE_OPTIONS -O0)
+        set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${ARGN}")
     endif()
 endfunction()
 
-# The plug-in's drawing code (JUCE's graphics and GUI modules) is compiled at -O2 rather than the
-# release build's -O3: it builds in three quarters of the time, and an editor that repaints a few
-# controls thirty times a second does not need the larger code. The audio path (the engine, JUCE's
-# audio and plug-in code) keeps -O3.
-function (lentamo_optimise_juce_drawing_moderately target)
-    if (NOT TARGET ${target})
-        return()
-    endif()
-
-    foreach (source IN LISTS lentamo_juce_module_sources)
-        if (source MATCHES "/(juce_graphics|juce_gui_basics|juce_gui_extra)/[^/]*\\.cpp$")
-            set_source_files_properties ("${source}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -O2)
-        endif()
-    endforeach()
-endfunction()
-
-# The address sanitizer checks our code; in its build JUCE's modules are compiled without its
-# instrumentation, which takes most of their build time under it.
-function (lentamo_leave_juce_uninstrumented target)
+# The same for JUCE's drawing code alone.
+function (lentamo_compile_juce_drawing target)
     if (TARGET ${target})
-        set_source_files_properties (${lentamo_juce_module_sources} TARGET_DIRECTORY ${target}
-                                     PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+        set_source_files_properties (${lentamo_juce_drawing_sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${ARGN}")
     endif()
 endfunction()
