@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 #include "engine/RingPreparer.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -133,6 +134,8 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
         const auto held = ring.bytesHeld();
         const auto resident = residentBytes (ring.leftData()) + residentBytes (ring.rightData());
 
+        std::printf ("[ measured ] %s: ring holds %.2f MiB, the system backs %.2f MiB\n", c.name,
+                     (double) held / mebibyte, (double) resident / mebibyte);
         EXPECT_LE (held, c.mostBytes) << c.name;
         EXPECT_LE (resident, held) << c.name << ": the system backs no more than the ring counts";
 
