@@ -15,8 +15,12 @@ namespace
 
     /** Backs every page of a stretch by a write that cannot change what it writes to: an atomic
         "or" of zero into one byte per page, so a sample that another thread writes there at the
-        same moment is kept either way.
+        same moment is kept either way. That race is meant, so the thread sanitizer is told to
+        look away.
     */
+ #if defined(__GNUC__)
+    __attribute__ ((no_sanitize_thread))
+ #endif
     void touchEachPage (char* first, size_t length) noexcept
     {
         for (size_t offset = 0; offset < length; offset += smallestPage)
@@ -99,18 +103,14 @@ void ReservedMemory::populate (size_t offset, size_t length) noexcept
 {
     auto* first = static_cast<char*> (base) + offset;
 
-    // Linux 5.14 and later back the pages without any write from here; older kernels refuse.
+    // Linux 5.14 and later back the pages in one call; older kernels refuse. Under a hypervisor
+    // the first write to a page after that may still cost as much as a fault, so each page is
+    // written from here as well, and the audio thread meets none of it.
  #if defined(MADV_POPULATE_WRITE)
     static std::atomic<bool> kernelPopulates { true };
 
-    if (kernelPopulates.load (std::memory_order_relaxed))
-    {
-        if (madvise (first, length, MADV_POPULATE_WRITE) == 0)
-            return;
-
-        if (errno == EINVAL)
-            kernelPopulates.store (false, std::memory_order_relaxed);
-    }
+    if (kernelPopulates.load (std::memory_order_relaxed) && madvise (first, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        kernelPopulates.store (false, std::memory_order_relaxed);
  #endif
 
     touchEachPage (first, length);

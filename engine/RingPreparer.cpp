@@ -1,5 +1,5 @@
 #include "engine/RingPreparer.h"
-#include "engine/RingChunks.h"
+#include "engine/RingMemory.h"
 
 RingPreparer::RingPreparer()
     : juce::Thread ("Lentamo ring preparer")
@@ -14,13 +14,13 @@ RingPreparer::~RingPreparer()
     stopThread (2000);
 }
 
-void RingPreparer::add (RingChunks& ring)
+void RingPreparer::add (RingMemory& ring)
 {
     const juce::ScopedLock scope (lock);
     rings.addIfNotAlreadyThere (&ring);
 }
 
-void RingPreparer::remove (RingChunks& ring)
+void RingPreparer::remove (RingMemory& ring)
 {
     const juce::ScopedLock scope (lock);
     rings.removeFirstMatchingValue (&ring);

@@ -2,13 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-class RingChunks;
+class RingMemory;
 
 /** The one background thread that prepares the memory of every ring in the process.
 
-    Every few milliseconds it lets each ring give back the memory of history that no read can
-    reach any more and back the stretch ahead of its write position, so the audio thread neither
-    waits for the system nor takes a page fault. The rings share it through
+    Every few milliseconds it backs the memory of each ring that is about to grow and gives back
+    what a ring that shrank no longer uses, so the audio thread neither waits for the system nor
+    takes a page fault. The rings share it through
     juce::SharedResourcePointer: the first one starts it, the last one to go stops it.
 */
 class RingPreparer : private juce::Thread
@@ -17,10 +17,10 @@ public:
     RingPreparer();
     ~RingPreparer() override;
 
-    void add (RingChunks& ring);
+    void add (RingMemory& ring);
 
     /** After this returns, the thread no longer touches the ring. */
-    void remove (RingChunks& ring);
+    void remove (RingMemory& ring);
 
     /** One pass over every ring, on the calling thread, as the thread makes it; true when any
         ring had anything to do.
@@ -36,5 +36,5 @@ private:
     void run() override;
 
     juce::CriticalSection lock;
-    juce::Array<RingChunks*> rings;
+    juce::Array<RingMemory*> rings;
 };

@@ -103,10 +103,16 @@ double RingReader::windowAt (int k) noexcept
 
 void RingReader::read (int a, double x, float& left, float& right) noexcept
 {
+    if (reachesPastTheRing (a, x))
+    {
+        readPastTheRing (a, x, left, right);
+        return;
+    }
+
     auto p = (double) (ring.getWritePosition() - a) - x;
 
     if (p < 0.0)
-        p += DelayRing::size;
+        p += ring.length();
 
     const auto index = (int) p;
     const auto fraction = p - index;
@@ -116,6 +122,36 @@ void RingReader::read (int a, double x, float& left, float& right) noexcept
     else
         readWindowedSinc (index, fraction, cutoffFor (previousDelay, x), left, right);
 
+    previousDelay = x;
+}
+
+bool RingReader::reachesPastTheRing (int a, double x) const noexcept
+{
+    // The longest ring wraps as it always did: no setting reads that far back.
+    return ring.length() < DelayRing::longestLength && a + x + (centre + 2) >= ring.length();
+}
+
+void RingReader::readPastTheRing (int a, double x, float& left, float& right) noexcept
+{
+    // A ring that has yet to grow to a new tempo's or mode's reach: the taps older than the ring
+    // would wrap round to its newest samples, so they read as silence, like anything older
+    // than the history kept. Ages are counted here without the wrap.
+    const auto p = (double) (ring.getWritePosition() - a) - x;
+    const auto index = (int) std::floor (p);
+    const auto first = index - centre;
+    const auto newest = ring.getWritePosition() - 1;
+
+    for (int k = 0; k < taps; ++k)
+    {
+        const auto recorded = newest - (first + k) < ring.recordedSamples();
+        const auto at = (first + k) & ring.indexMask();
+        gatheredLeft[k] = recorded ? ring.leftData()[at] : 0.0f;
+        gatheredRight[k] = recorded ? ring.rightData()[at] : 0.0f;
+    }
+
+    const auto* coefficients = kernelFor (p - index, cutoffFor (previousDelay, x)).coefficients;
+    const int fromStart = 0;
+    applyKernels (gatheredLeft, gatheredRight, &fromStart, &coefficients, 1, &left, &right);
     previousDelay = x;
 }
 

@@ -76,6 +76,8 @@ private:
         alignas (32) float coefficients[kernelSlots] {};
     };
 
+    bool reachesPastTheRing (int a, double x) const noexcept;
+    void readPastTheRing (int a, double x, float& left, float& right) noexcept;
     void readQuadratic (int index, double fraction, float& left, float& right) const noexcept;
     void readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept;
 

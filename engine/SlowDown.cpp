@@ -51,7 +51,7 @@ int SlowDown::historyToKeep (double sampleRate, double tempo, int modeStep) noex
     const auto slope = std::max (slopeForMode (modeStep), slopeForMode (1));
     const auto reach = (longestLoop + 0.5 * sampleRate + 2.0) * slope + 512.0 + 64.0;
 
-    return reach > 0.0 && reach < DelayRing::size ? (int) std::ceil (reach) : DelayRing::size;
+    return reach > 0.0 && reach < DelayRing::longestLength ? (int) std::ceil (reach) : DelayRing::longestLength;
 }
 
 void SlowDown::process (int n)
@@ -164,7 +164,7 @@ void SlowDown::fadeIntoLive (const Segment& s, int nextLoopStart) noexcept
 
     for (int i = std::max (fadeStart, 0); i < std::min (s.n, nextLoopStart); ++i)
     {
-        const auto live = (newestSegmentIndex + i) & DelayRing::mask;
+        const auto live = (newestSegmentIndex + i) & ring.indexMask();
         left[i] = g * ringLeft[live] + (1.0f - g) * left[i];
         right[i] = (1.0f - g) * right[i] + g * ringRight[live];
         g += s.fadeStep;

@@ -9,7 +9,7 @@
 namespace
 {
     constexpr size_t mebibyte = 1 << 20;
-    constexpr size_t channelBytes = DelayRing::size * sizeof (float);
+    constexpr size_t channelBytes = DelayRing::longestLength * sizeof (float);
 
     // The product's stage against the literal one, as in the stage's own tests.
     constexpr double literalTolerance = 1e-6;
@@ -101,17 +101,19 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
     {
         const char* name;
         double rate;
-        double tempo;
+        double firstTempo;   // 20 s at each tempo
+        double lastTempo;
         int modeStep;
-        bool restart;   // just before the end
         size_t mostBytes;
     };
 
-    // 20 s written; an 8-bar loop at 120 BPM reaches 8 s back at "2x" and at "1.5x".
+    // An 8-bar loop at 120 BPM reaches 8 s back at "2x" and at "1.5x", at 480 BPM 2 s. A ring
+    // that grew for 60 BPM shrinks once it holds four times what it needs, to twice that.
     const Case cases[] = {
-        { "48 kHz, 120 BPM, 2x", 48000.0, 120.0, 1, false, 4 * mebibyte },
-        { "44.1 kHz, 120 BPM, 1.5x", 44100.0, 120.0, 0, false, 4 * mebibyte },
-        { "48 kHz, 120 BPM, 2x, after a restart", 48000.0, 120.0, 1, true, mebibyte / 2 },
+        { "48 kHz, 120 BPM, 2x", 48000.0, 120.0, 120.0, 1, 4 * mebibyte },
+        { "44.1 kHz, 120 BPM, 1.5x", 44100.0, 120.0, 120.0, 0, 4 * mebibyte },
+        { "48 kHz, 480 BPM, 2x", 48000.0, 480.0, 480.0, 1, mebibyte },
+        { "48 kHz, 60 BPM then 480 BPM, 2x", 48000.0, 60.0, 480.0, 1, 2 * mebibyte },
     };
 
     const auto noise = noiseSignal (512, 4);
@@ -119,18 +121,21 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
     for (const auto& c : cases)
     {
         DelayRing ring;
-        const auto kept = SlowDown::historyToKeep (c.rate, c.tempo, c.modeStep);
-        ring.keepHistory (kept);
+        int kept = 0;
 
-        for (int written = 0; written < 20 * c.rate; written += 512)
+        for (const auto tempo : { c.firstTempo, c.lastTempo })
         {
-            if (c.restart && written + 1024 >= 20 * c.rate)
-                ring.restart();
+            kept = SlowDown::historyToKeep (c.rate, tempo, c.modeStep);
 
-            ring.write (noise.data(), noise.data(), 512);
+            for (int written = 0; written < 20 * c.rate; written += 512)
+            {
+                ring.keepHistory (kept);
+                ring.write (noise.data(), noise.data(), 512);
+            }
+
+            prepareRingsNow();
         }
 
-        prepareRingsNow();
         const auto held = ring.bytesHeld();
         const auto resident = residentBytes (ring.leftData()) + residentBytes (ring.rightData());
 
@@ -138,30 +143,18 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
                      (double) held / mebibyte, (double) resident / mebibyte);
         EXPECT_LE (held, c.mostBytes) << c.name;
         EXPECT_LE (resident, held) << c.name << ": the system backs no more than the ring counts";
-
-        if (! c.restart)
-        {
-            EXPECT_GE (resident, 2 * (size_t) kept * sizeof (float)) << c.name << ": what a loop can reach is kept";
-        }
+        EXPECT_GE (resident, 2 * (size_t) kept * sizeof (float)) << c.name << ": what a loop can reach is kept";
     }
 }
 
-TEST (RingMemory, GivingMemoryBackChangesNoSample)
+TEST (RingMemory, ChangingLengthChangesNoSample)
 {
-    // At 480 BPM the ring keeps about 2.3 s. Over more than a whole ring of audio (recorded with
-    // the power off, which is quick), with the preparer's pass every 48 segments, chunks are
-    // given back and backed again many times; then loop lengths and modes that reach as far back
-    // as the ring keeps replay exactly what the literal stage replays.
+    // The tempo falls from 480 to 120 BPM, rises again and falls again: the ring grows, shrinks
+    // and gives its memory back (the preparer's pass comes every 48 segments), and grows again.
+    // Recording with the power off (which is quick) for long enough that it has changed length
+    // and recorded what the new tempo's loops reach, loop lengths and modes that reach as far
+    // back as the ring keeps then replay exactly what the literal stage replays.
     StagePair pair (48000.0, 480.0, 5, 1);
-    pair.data().powerEnvelope.setConstant (0.0f);
-
-    while (pair.position < (size_t) DelayRing::size + 100000)
-    {
-        pair.run (48);
-        prepareRingsNow();
-    }
-
-    pair.data().powerEnvelope.setConstant (1.0f);
 
     struct Setting
     {
@@ -171,18 +164,61 @@ TEST (RingMemory, GivingMemoryBackChangesNoSample)
     };
 
     const Setting settings[] = { { 8, 1, 1.0f }, { 0, 0, 0.0f }, { 7, 0, 1.0f }, { 8, 0, 0.5f }, { 6, 1, 0.8f } };
-    double worst = 0.0;
 
-    for (const auto& s : settings)
+    for (const auto tempo : { 480.0, 120.0, 480.0, 120.0 })
     {
-        pair.data().loopLength.setChoice (s.loopStep);
-        pair.data().mode.setChoice (s.modeStep);
-        pair.data().smoothLength.setCell (s.smooth);
-        worst = std::max (worst, pair.run (40));
-        prepareRingsNow();
+        pair.globals().tempo = tempo;
+        pair.data().powerEnvelope.setConstant (0.0f);
+        const auto end = pair.position + (1 << 21);
+
+        while (pair.position < end)
+        {
+            pair.run (48);
+            prepareRingsNow();
+        }
+
+        pair.data().powerEnvelope.setConstant (1.0f);
+        double worst = 0.0;
+
+        for (const auto& s : settings)
+        {
+            pair.data().loopLength.setChoice (s.loopStep);
+            pair.data().mode.setChoice (s.modeStep);
+            pair.data().smoothLength.setCell (s.smooth);
+            worst = std::max (worst, pair.run (40));
+            prepareRingsNow();
+        }
+
+        EXPECT_LT (worst, literalTolerance) << tempo << " BPM";
+    }
+}
+
+TEST (RingMemory, ReadsPastTheRingAreSilence)
+{
+    // A ring kept short, as for a fast tempo, and written far beyond its length: a read that
+    // reaches further back than the ring (as right after a sudden drop in tempo, before the
+    // ring has grown) would wrap round to its newest samples. It reads as silence instead.
+    DelayRing ring;
+    ring.keepHistory (RingMemory::shortestLength);
+    const auto noise = noiseSignal (512, 6);
+
+    for (int written = 0; written < 8 * RingMemory::shortestLength; written += 512)
+        ring.write (noise.data(), noise.data(), 512);
+
+    ASSERT_EQ (ring.length(), RingMemory::shortestLength);
+    RingReader reader (ring);
+    const auto length = (double) ring.length();
+    float left, right;
+
+    for (const auto delay : { length + 40.0, length + 1000.5, 3.0 * length + 0.25 })
+    {
+        reader.read (1, delay, left, right);
+        EXPECT_EQ (left, 0.0f) << delay;
+        EXPECT_EQ (right, 0.0f) << delay;
     }
 
-    EXPECT_LT (worst, literalTolerance);
+    reader.read (1, length / 2.0 + 0.5, left, right);
+    EXPECT_NE (left, 0.0f) << "a read inside the ring hears what was recorded";
 }
 
 TEST (RingMemory, EightBarsAtTheSlowestTempoStayWithTheLiteralStage)
@@ -193,7 +229,7 @@ TEST (RingMemory, EightBarsAtTheSlowestTempoStayWithTheLiteralStage)
     // both stages replay.
     StagePair pair (48000.0, 1.0, 8, 2);
     pair.data().powerEnvelope.setConstant (0.0f);
-    pair.run ((DelayRing::size + 300000) / 512);
+    pair.run ((DelayRing::longestLength + 300000) / 512);
 
     pair.data().powerEnvelope.setConstant (1.0f);
     EXPECT_LT (pair.run (40), literalTolerance);
