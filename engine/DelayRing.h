@@ -34,7 +34,8 @@ public:
     }
 
     /** How many of the newest samples reads may reach. The ring grows to hold them, and shrinks
-        when it holds four times what it needs. Everything, unless told otherwise.
+        when it holds four times what it needs. A ring never told keeps everything, backing
+        its memory itself as it grows.
     */
     void keepHistory (int samples) noexcept;
 

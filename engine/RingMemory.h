@@ -65,7 +65,7 @@ private:
 
     ReservedMemory memory { 2 * (size_t) longestLength * sizeof (float) };
     std::atomic<uint32_t> state;
-    std::atomic<int> wanted { longestLength };
+    std::atomic<int> wanted { shortestLength };   // nothing ahead of need until the ring is told
     std::atomic<int> backed { shortestLength };
     juce::SharedResourcePointer<RingPreparer> preparer;
 

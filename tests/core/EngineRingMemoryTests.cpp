@@ -145,6 +145,11 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
         EXPECT_LE (resident, held) << c.name << ": the system backs no more than the ring counts";
         EXPECT_GE (resident, 2 * (size_t) kept * sizeof (float)) << c.name << ": what a loop can reach is kept";
     }
+
+    // An instance whose transport never ran holds the shortest ring only.
+    DelayRing idle;
+    prepareRingsNow();
+    EXPECT_EQ (idle.bytesHeld(), 2 * (size_t) RingMemory::shortestLength * sizeof (float));
 }
 
 TEST (RingMemory, ChangingLengthChangesNoSample)
