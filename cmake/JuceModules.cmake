@@ -6,9 +6,11 @@ file (GLOB_RECURSE lentamo_juce_module_sources "${JUCE_MODULES_DIR}/*.cpp" "${JU
 # includes the GUI and plug-in modules spends seconds on them and milliseconds on itself. JUCE's
 # own module sources set switches before they include the same headers, so they are left out.
 # A precompiled header only speeds the build up: GCC falls back to the headers themselves
-# whenever it cannot use one, so what is compiled does not change.
+# whenever it cannot use one, so what is compiled does not change. A unity build
+# (cmake/UnityBuild.cmake) reads the headers once per batch of files anyway, and making the
+# header would cost more than it saves there, so it makes none.
 function (lentamo_precompile_juce target)
-    if (NOT TARGET ${target})
+    if (NOT TARGET ${target} OR LENTAMO_UNITY_BUILD)
         return()
     endif()
 

@@ -1,6 +1,6 @@
 # Our own sources build with JUCE's recommended warnings and without a single one of them: a new
 # one stops the build. They read JUCE's module folder as a system folder, so warnings that JUCE's
-# headers raise stay JUCE's; JUCE's own module sources keep their flags as they are.
+# headers raise stay JUCE's.
 function (lentamo_own_warnings)
     # The sanitizer builds optimise differently and GCC's flow-based warnings change with them;
     # they report, and the release build is the one that stops.
@@ -9,24 +9,28 @@ function (lentamo_own_warnings)
         set (werror "")
     endif()
 
+    # Set on the targets rather than on each of our sources: CMake leaves a source with options of
+    # its own out of a unity build's batches (cmake/UnityBuild.cmake).
     foreach (target IN LISTS ARGN)
         if (NOT TARGET ${target})
             continue()
         endif()
 
-        get_target_property (sources ${target} SOURCES)
-        get_target_property (source_dir ${target} SOURCE_DIR)
+        target_compile_options (${target} PRIVATE
+            $<$<COMPILE_LANGUAGE:CXX>:$<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>>
+            $<$<COMPILE_LANGUAGE:CXX>:${werror}>)
+        target_include_directories (${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
 
-        foreach (source IN LISTS sources)
-            get_filename_component (path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-            string (FIND "${path}" "${PROJECT_SOURCE_DIR}/" in_project)
-            string (FIND "${path}" "${PROJECT_BINARY_DIR}/" in_build)
-
-            if (in_project EQUAL 0 AND NOT in_build EQUAL 0 AND path MATCHES "\\.cpp$")
-                set_property (SOURCE "${path}" TARGET_DIRECTORY ${target} APPEND PROPERTY
-                              COMPILE_OPTIONS $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
-                                              ${werror} -isystem "${JUCE_MODULES_DIR}")
-            endif()
-        endforeach()
+        # JUCE's own module sources in the same target (the plug-in's, the hosting library's) are
+        # compiled without warnings: theirs are JUCE's. Their options belong to the folder that
+        # made the target, once for all its targets; this comes after the calls that set their
+        # optimisation (cmake/JuceModules.cmake), which replace their options.
+        get_target_property (folder ${target} SOURCE_DIR)
+        get_property (quiet DIRECTORY "${folder}" PROPERTY LENTAMO_JUCE_WITHOUT_WARNINGS)
+        if (NOT quiet)
+            set_property (SOURCE ${lentamo_juce_module_sources} DIRECTORY "${folder}" APPEND PROPERTY
+                          COMPILE_OPTIONS -w)
+            set_property (DIRECTORY "${folder}" PROPERTY LENTAMO_JUCE_WITHOUT_WARNINGS ON)
+        endif()
     endforeach()
 endfunction()

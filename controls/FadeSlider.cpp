@@ -4,14 +4,6 @@
 #include "processor/ParameterRecord.h"
 #include <cmath>
 
-namespace
-{
-    juce::Colour colourOrBlack (const juce::Component& c, int id)
-    {
-        return c.isColourSpecified (id) ? c.findColour (id) : juce::Colours::black;
-    }
-}
-
 FadeSlider::FadeSlider (AudioEditorBase& e, int index, int steps, bool fadeIn,
                         const std::atomic<float>& level, const ParameterRecord& power)
     : AudioControl (e, index),
@@ -171,6 +163,11 @@ void FadeSlider::paintMarker (juce::Graphics& g, float hx, float level)
 
     g.setColour (Palette::fadeMarker);
     g.fillRect (juce::Rectangle<float> (std::trunc (x), 5.0f, 1.0f, (float) getHeight() - 10.0f));
+}
+
+juce::Colour FadeSlider::colourOrBlack (const juce::Component& c, int colourId)
+{
+    return c.isColourSpecified (colourId) ? c.findColour (colourId) : juce::Colours::black;
 }
 
 void FadeSlider::drawHandle (juce::Graphics& g, float x, int height, bool large)

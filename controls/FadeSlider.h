@@ -59,6 +59,9 @@ public:
     */
     static void drawHandle (juce::Graphics& g, float x, int height, bool large);
 
+    /** A slider's colour for an id, black where none was set (both slider kinds paint with it). */
+    static juce::Colour colourOrBlack (const juce::Component& c, int colourId);
+
     /** True from a press to its release. */
     bool isPointerHidden() const noexcept { return cursorHider.isHidden(); }
 

@@ -3,14 +3,6 @@
 #include "editor/AudioEditorBase.h"
 #include <cmath>
 
-namespace
-{
-    juce::Colour colourOrBlack (const juce::Component& c, int id)
-    {
-        return c.isColourSpecified (id) ? c.findColour (id) : juce::Colours::black;
-    }
-}
-
 RangeSlider::RangeSlider (AudioEditorBase& e, int low, int high)
     : AudioControl (e, -1),
       lowIndex (low),
@@ -176,10 +168,10 @@ void RangeSlider::paint (juce::Graphics& g)
     const auto highX = xOf (getHighPosition());
     const auto hot = isHot();
 
-    g.setColour (colourOrBlack (*this, trackColourId));
+    g.setColour (FadeSlider::colourOrBlack (*this, trackColourId));
     g.fillRect (margin, 5, getWidth() - 2 * margin, getHeight() - 10);
 
-    g.setColour (colourOrBlack (*this, hot ? hotBandColourId : bandColourId));
+    g.setColour (FadeSlider::colourOrBlack (*this, hot ? hotBandColourId : bandColourId));
     g.fillRect (juce::Rectangle<float> (lowX, 5.0f, highX - lowX, (float) getHeight() - 10.0f));
 
     FadeSlider::drawHandle (g, lowX, getHeight(), hot && lowHover);

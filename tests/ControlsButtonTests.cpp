@@ -15,24 +15,6 @@ namespace
         button.setImages (picture.data, picture.size, onGreen, normalGrey, hoverGround, downGround, hoverGrey);
     }
 
-    juce::Image render (juce::Component& c)
-    {
-        return c.createComponentSnapshot (c.getLocalBounds(), true);
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
-
     class Buttons : public EditorFixture
     {
     protected:

@@ -5,7 +5,7 @@
 
 namespace
 {
-    using Log = std::vector<std::string>;
+    using HostLog = std::vector<std::string>;
 
     const juce::Colour track { 0x19ffffff };
     const juce::Colour accent { 0xff7fcb4b };
@@ -22,27 +22,9 @@ namespace
         bool hot = false;
     };
 
-    juce::Image render (juce::Component& c)
-    {
-        return c.createComponentSnapshot (c.getLocalBounds());
-    }
-
     bool whiteAt (const juce::Image& image, int x, int y = 12)
     {
         return image.getPixelAt (x, y) == juce::Colours::white;
-    }
-
-    bool sameImage (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
     }
 
     /** A slider test with the host's view of the gestures and values. */
@@ -205,7 +187,7 @@ TEST_F (Fades, APressJumpsToTheCellUnderThePointer)
         EXPECT_FLOAT_EQ (processor.getParameter (index), ParameterRecord::stepValue (c.expected, 11));
 
         const auto i = std::to_string (index);
-        EXPECT_EQ (host.log, (Log { "begin " + i, "value " + i, "end " + i }));
+        EXPECT_EQ (host.log, (HostLog { "begin " + i, "value " + i, "end " + i }));
     }
 }
 
@@ -260,7 +242,7 @@ TEST_F (Fades, DoubleClickRestoresTheRegisteredDefaultOrStepZero)
         EXPECT_EQ (step (index), c.expected);
 
         const auto i = std::to_string (index);
-        EXPECT_EQ (host.log, (Log { "begin " + i, "value " + i, "end " + i,
+        EXPECT_EQ (host.log, (HostLog { "begin " + i, "value " + i, "end " + i,
                                     "begin " + i, "value " + i, "end " + i,
                                     "begin " + i, "value " + i, "end " + i }))
             << "both clicks jump the handle, each in a gesture, before the reset";
@@ -400,7 +382,7 @@ TEST_F (Band, HandlesAreDrawnInOrderAndOnTheTrack)
         setBand (c.low, c.high);
         EXPECT_FLOAT_EQ (slider.getLowPosition(), c.lowC);
         EXPECT_FLOAT_EQ (slider.getHighPosition(), c.highC);
-        EXPECT_TRUE (sameImage (render (slider), expected)) << c.low << " " << c.high;
+        EXPECT_TRUE (samePixels (render (slider), expected)) << c.low << " " << c.high;
     }
 
     setBand (0.5f, 0.3f);
@@ -445,7 +427,7 @@ TEST_F (Band, ADragFromTheMiddleOfTheBandMovesTheLowHandle)
     drag (95, { 95 });
     EXPECT_NEAR (value (splitLow), 89.0f / 198.0f, 1.0e-6f);
     EXPECT_FLOAT_EQ (value (splitHigh), 0.705f);
-    EXPECT_EQ (host.log, (Log { "begin 24", "value 24", "end 24" }));
+    EXPECT_EQ (host.log, (HostLog { "begin 24", "value 24", "end 24" }));
     EXPECT_FALSE (slider.isPointerHidden());
 }
 
@@ -494,7 +476,7 @@ TEST_F (Band, DoubleClickResetsTheEdgeUnderThePointerOrBoth)
     {
         int x;
         float low, high;
-        Log log;
+        HostLog log;
     };
     const Case cases[] = {
         { 95, 0.0f, 1.0f, { "begin 24", "value 24", "end 24", "begin 25", "value 25", "end 25" } },

@@ -102,19 +102,6 @@ namespace
         return c.createComponentSnapshot (area, true, 1.0f);
     }
 
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                    return false;
-
-        return true;
-    }
-
     /** Records the addresses handed to the browser instead of opening them. */
     struct CapturedBrowser
     {

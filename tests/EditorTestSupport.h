@@ -90,6 +90,26 @@ public:
     AudioControlMouseMovableAdapter adapter;
 };
 
+/** A component as it draws itself, at its own size. */
+inline juce::Image render (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds());
+}
+
+/** Whether two pictures have the same size and every pixel the same. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                return false;
+
+    return true;
+}
+
 /** A synthesized mouse event on a component that is not on the screen, where screen and local
     positions are the same.
 */

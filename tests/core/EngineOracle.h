@@ -11,6 +11,10 @@
 #include <cmath>
 #include <vector>
 
+// The product's reader applies its kernels in single precision, in a fixed order; the literal one
+// in double. Rounding keeps them within this much of full scale.
+constexpr double literalTolerance = 1e-6;
+
 struct LiteralRing
 {
     static constexpr int size = 1 << 22;

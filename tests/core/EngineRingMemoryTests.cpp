@@ -11,9 +11,6 @@ namespace
     constexpr size_t mebibyte = 1 << 20;
     constexpr size_t channelBytes = DelayRing::longestLength * sizeof (float);
 
-    // The product's stage against the literal one, as in the stage's own tests.
-    constexpr double literalTolerance = 1e-6;
-
     /** The preparer's pass over every ring, made here, so that what it has given back is known. */
     void prepareRingsNow()
     {

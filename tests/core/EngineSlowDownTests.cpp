@@ -15,10 +15,6 @@ namespace
     // up to 0.014 away.
     constexpr double replayTolerance = 3e-3;
 
-    // The product's reader applies its kernels in single precision, in a fixed order; the
-    // literal one in double. Rounding keeps them within this much of full scale.
-    constexpr double literalTolerance = 1e-6;
-
     /** Prints the measured distance from the literal model, so a run shows the margin left. */
     void reportWorst (const char* what, double worst)
     {

@@ -1,3 +1,4 @@
+#include "HostingTestSupport.h"
 #include "PluginHost.h"
 #include "clap/ClapHostedEditor.h"
 #include "clap/ClapPluginInstance.h"
@@ -60,11 +61,6 @@ namespace
     {
         static WindowTree tree;
         return tree;
-    }
-
-    void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
     /** Each test's editors remember their size in a folder of its own, and start at 100 %. */

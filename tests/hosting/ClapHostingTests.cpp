@@ -1,4 +1,5 @@
 #include "../reference/DrumSignal.h"
+#include "HostingTestSupport.h"
 #include "ParameterTexts.h"
 #include "PluginHost.h"
 #include "clap/ClapPluginInstance.h"
@@ -18,8 +19,7 @@
 
 namespace
 {
-    constexpr double sampleRate = 44100.0;
-    constexpr int maxBlockSize = 512;
+    constexpr int maxBlockSize = hostBlockSize;
 
     /** Block sizes as a host may send them, from one sample to the most it prepared for. */
     constexpr int unevenBlocks[] = { 1, 7, 64, 333, 512, 200, 511, 2 };
@@ -29,7 +29,7 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, juce::String& error)
     {
         const juce::File binary (format == "CLAP" ? LENTAMO_CLAP_BINARY : format == "VST3" ? LENTAMO_VST3_BUNDLE : LENTAMO_VST2_LIBRARY);
-        return PluginHost::load (format, binary, sampleRate, maxBlockSize, error);
+        return PluginHost::load (format, binary, hostSampleRate, maxBlockSize, error);
     }
 
     class ClapBuild : public ::testing::Test
@@ -121,10 +121,10 @@ TEST_F (ClapBuild, DescribesItselfAsTheOtherFormatsDo)
     ASSERT_NE (latency, nullptr);
     EXPECT_EQ (latency->get (&raw()), 0u);
 
-    instance->prepareToPlay (sampleRate, maxBlockSize);
+    instance->prepareToPlay (hostSampleRate, maxBlockSize);
     const auto* tail = extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
     ASSERT_NE (tail, nullptr);
-    EXPECT_EQ (tail->get (&raw()), (uint32_t) (15 * sampleRate));
+    EXPECT_EQ (tail->get (&raw()), (uint32_t) (15 * hostSampleRate));
     EXPECT_EQ (instance->getTailLengthSeconds(), 15.0);
     instance->releaseResources();
 
@@ -290,7 +290,7 @@ TEST_F (ClapBuild, AParameterEventMidBlockEqualsSplittingTheBlockThere)
     {
         SCOPED_TRACE (juce::String (c.name) + "=" + c.text + " at " + juce::String (c.sample));
         std::unique_ptr<juce::AudioPluginInstance> plugins[3];
-        PluginHost::RunningPlayHead playHeads[3] { { 120.0, 0.0, sampleRate }, { 120.0, 0.0, sampleRate }, { 120.0, 0.0, sampleRate } };
+        PluginHost::RunningPlayHead playHeads[3] { { 120.0, 0.0, hostSampleRate }, { 120.0, 0.0, hostSampleRate }, { 120.0, 0.0, hostSampleRate } };
         juce::AudioBuffer<float> outputs[3];
         juce::MidiBuffer midi;
 
@@ -300,7 +300,7 @@ TEST_F (ClapBuild, AParameterEventMidBlockEqualsSplittingTheBlockThere)
             plugins[p] = load ("CLAP", error);
             ASSERT_NE (plugins[p], nullptr) << error;
             plugins[p]->setPlayHead (&playHeads[p]);
-            plugins[p]->prepareToPlay (sampleRate, maxBlockSize);
+            plugins[p]->prepareToPlay (hostSampleRate, maxBlockSize);
             applySettings (*plugins[p], settingsOf ({ { "Mode", "2x" }, { "Loop Length", "1/4" } }));
             outputs[p] = DrumSignal::make();
             outputs[p].setSize (2, blocks * maxBlockSize, true, true);
@@ -507,7 +507,7 @@ TEST_F (ClapBuild, StateStreamsInPiecesAndRefusesDamagedRecords)
 namespace
 {
     /** Counts what a host parameter's listeners hear. */
-    struct ParameterReports : public juce::AudioProcessorParameter::Listener
+    struct ClapParameterReports : public juce::AudioProcessorParameter::Listener
     {
         void parameterValueChanged (int index, float) override { ++valueReports[(size_t) index]; }
         void parameterGestureChanged (int, bool) override { ++gestures; }
@@ -530,7 +530,7 @@ TEST_F (ClapBuild, RestoringAStateTellsTheHostTheNewValuesWithoutGestures)
     source->getStateInformation (saved);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    ParameterReports reports;
+    ClapParameterReports reports;
     for (auto* parameter : instance->getParameters())
         parameter->addListener (&reports);
 

@@ -1,3 +1,4 @@
+#include "HostingTestSupport.h"
 #include "PluginHost.h"
 #include "controls/Palette.h"
 #include "tests/ScopedSettingsFolder.h"
@@ -6,15 +7,7 @@
 
 namespace
 {
-    struct Binary
-    {
-        const char* format;
-        const char* path;
-    };
-
-    std::ostream& operator<< (std::ostream& s, const Binary& b) { return s << b.format; }
-
-    const Binary binaries[] = {
+    const BuiltBinary binaries[] = {
         { "VST3", LENTAMO_VST3_BUNDLE },
         { "VST", LENTAMO_VST2_LIBRARY },
         { "CLAP", LENTAMO_CLAP_BINARY },
@@ -23,7 +16,7 @@ namespace
     /** Each test's built editors remember their size in a folder of its own, so each starts at
         the default size and none touches the user's settings.
     */
-    class BuiltEditor : public ::testing::TestWithParam<Binary>
+    class BuiltEditor : public ::testing::TestWithParam<BuiltBinary>
     {
     protected:
         std::unique_ptr<juce::AudioPluginInstance> load (juce::String& error) const
@@ -166,12 +159,6 @@ namespace
     bool haveDisplay()
     {
         return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-    }
-
-    /** Lets the window system and the plug-in's timers run for a while. */
-    void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 }
 

@@ -1,33 +1,23 @@
 #include "../reference/DrumSignal.h"
+#include "HostingTestSupport.h"
 #include "PluginHost.h"
 #include <gtest/gtest.h>
 #include <map>
 
 namespace
 {
-    struct Binary
-    {
-        const char* format;
-        const char* path;
-    };
-
-    std::ostream& operator<< (std::ostream& s, const Binary& b) { return s << b.format; }
-
-    const Binary builtBinaries[] = {
+    const BuiltBinary builtBinaries[] = {
         { "VST3", LENTAMO_VST3_BUNDLE },
         { "VST", LENTAMO_VST2_LIBRARY },
     };
 
-    constexpr double sampleRate = 44100.0;
-    constexpr int blockSize = 512;
-
-    class BuiltPlugin : public ::testing::TestWithParam<Binary>
+    class BuiltPlugin : public ::testing::TestWithParam<BuiltBinary>
     {
     protected:
         void SetUp() override
         {
             juce::String error;
-            plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+            plugin = PluginHost::load (GetParam().format, juce::File (GetParam().path), hostSampleRate, hostBlockSize, error);
             ASSERT_NE (plugin, nullptr) << error;
         }
 
@@ -88,26 +78,26 @@ TEST_P (BuiltPlugin, ShowsItsIdentityAndFortyEightParameters)
 
 TEST_P (BuiltPlugin, ProcessesBlocksWithAPlayHeadAndReadsBackHostValues)
 {
-    PluginHost::RunningPlayHead playHead (120.0, 0.0, sampleRate);
+    PluginHost::RunningPlayHead playHead (120.0, 0.0, hostSampleRate);
     plugin->setPlayHead (&playHead);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->prepareToPlay (hostSampleRate, hostBlockSize);
 
     plugin->getParameters()[28]->setValueNotifyingHost (0.5f);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, hostBlockSize);
     juce::MidiBuffer midi;
 
     for (int block = 0; block < 20; ++block)
     {
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, 0.5f * std::sin ((float) (block * blockSize + i) * 0.05f));
+            for (int i = 0; i < hostBlockSize; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin ((float) (block * hostBlockSize + i) * 0.05f));
 
         plugin->processBlock (buffer, midi);
-        playHead.advance (blockSize);
+        playHead.advance (hostBlockSize);
 
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
     }
 
@@ -132,7 +122,7 @@ TEST_P (BuiltPlugin, StateSavedInOneInstanceRestoresInAFreshOne)
     plugin->getStateInformation (saved);
 
     juce::String error;
-    auto fresh = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+    auto fresh = PluginHost::load (GetParam().format, juce::File (GetParam().path), hostSampleRate, hostBlockSize, error);
     ASSERT_NE (fresh, nullptr) << error;
 
     fresh->setStateInformation (saved.getData(), (int) saved.getSize());
@@ -170,7 +160,7 @@ namespace
 TEST_P (BuiltPlugin, RestoringAStateSendsTheHostNoEditsAndTheHostReadsTheRestoredValues)
 {
     juce::String error;
-    auto source = PluginHost::load (GetParam().format, juce::File (GetParam().path), sampleRate, blockSize, error);
+    auto source = PluginHost::load (GetParam().format, juce::File (GetParam().path), hostSampleRate, hostBlockSize, error);
     ASSERT_NE (source, nullptr) << error;
 
     const std::pair<int, float> changes[] = { { 4, 0.0f }, { 8, 0.0f }, { 12, 1.0f }, { 20, 0.2f }, { 28, 0.3f }, { 3, 0.7f } };

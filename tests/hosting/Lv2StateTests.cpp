@@ -1,12 +1,10 @@
+#include "HostingTestSupport.h"
 #include "PluginHost.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
 {
-    constexpr double sampleRate = 44100.0;
-    constexpr int blockSize = 512;
-
     /** Loads the LV2 bundle of this build. JUCE's LV2 host first scans the standard folders, and a
         copy installed in ~/.lv2 would win over the build's bundle, so the scan runs with an
         empty home folder.
@@ -19,11 +17,11 @@ namespace
 
         const juce::String realHome (std::getenv ("HOME"));
         setenv ("HOME", emptyHome.getFullPathName().toRawUTF8(), 1);
-        auto plugin = PluginHost::load ("LV2", juce::File (LENTAMO_LV2_BUNDLE), sampleRate, blockSize, error);
+        auto plugin = PluginHost::load ("LV2", juce::File (LENTAMO_LV2_BUNDLE), hostSampleRate, hostBlockSize, error);
         setenv ("HOME", realHome.toRawUTF8(), 1);
 
         if (plugin != nullptr)
-            plugin->prepareToPlay (sampleRate, blockSize);
+            plugin->prepareToPlay (hostSampleRate, hostBlockSize);
 
         return plugin;
     }
@@ -31,7 +29,7 @@ namespace
     /** The host hands parameter changes and restored state to an LV2 plug-in in its next run. */
     void processOneBlock (juce::AudioPluginInstance& plugin)
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, hostBlockSize);
         buffer.clear();
         juce::MidiBuffer midi;
         plugin.processBlock (buffer, midi);
