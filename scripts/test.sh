@@ -72,7 +72,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS
 
-step "Release: plug-ins, tools and tests" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release
+step "Release: plug-ins, render tool and tests" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release
 step "Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
 
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
