@@ -3,7 +3,7 @@
 #   1. the core's tests (engine, messaging, parameter model, saved records) under ThreadSanitizer,
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (both trees build the core
 #      and its tests only, with no GUI),
-#   3. the plug-ins and every test executable (release build),
+#   3. the plug-ins, the render tool, every test executable and the benchmarks (release build),
 #   4. the Windows VST 2.4 DLL, cross-built and checked under Wine against the Linux build,
 #   5. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
 #      and Ardour where ../shared/tools has them (labels core, plugin, hosting, display,
@@ -72,7 +72,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS
 
-step "Release: plug-ins, render tool and tests" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are not run here, but built, so that a change that breaks them shows at once.
+step "Release: plug-ins, render tool, tests and benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
+    --target all LentamoBenchmarks LentamoPluginBenchmarks
 step "Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
 
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
