@@ -3,10 +3,7 @@
 
 void DelayRing::keepHistory (int samples) noexcept
 {
-    auto length = RingMemory::shortestLength;
-
-    while (length < samples && length < longestLength)
-        length *= 2;
+    const auto length = juce::nextPowerOfTwo (std::clamp (samples, (int) RingMemory::shortestLength, (int) longestLength));
 
     if (length != wantedLength)
     {

@@ -5,12 +5,7 @@ namespace
 {
     uint32_t log2Of (int powerOfTwo) noexcept
     {
-        uint32_t log2 = 0;
-
-        while ((1 << log2) < powerOfTwo)
-            ++log2;
-
-        return log2;
+        return (uint32_t) juce::findHighestSetBit ((juce::uint32) powerOfTwo);
     }
 }
 

@@ -149,9 +149,7 @@ void RingReader::readPastTheRing (int a, double x, float& left, float& right) no
         gatheredRight[k] = recorded ? ring.rightData()[at] : 0.0f;
     }
 
-    const auto* coefficients = kernelFor (p - index, cutoffFor (previousDelay, x)).coefficients;
-    const int fromStart = 0;
-    applyKernels (gatheredLeft, gatheredRight, &fromStart, &coefficients, 1, &left, &right);
+    applyKernelTo (gatheredLeft, gatheredRight, p - index, cutoffFor (previousDelay, x), left, right);
     previousDelay = x;
 }
 
@@ -276,7 +274,6 @@ void RingReader::readWindowedSinc (int index, double fraction, double lambda, fl
         return;
     }
 
-    const auto* coefficients = kernelFor (fraction, lambda).coefficients;
     const float* samplesLeft;
     const float* samplesRight;
 
@@ -297,6 +294,13 @@ void RingReader::readWindowedSinc (int index, double fraction, double lambda, fl
         samplesRight = gatheredRight;
     }
 
+    applyKernelTo (samplesLeft, samplesRight, fraction, lambda, left, right);
+}
+
+void RingReader::applyKernelTo (const float* samplesLeft, const float* samplesRight, double fraction, double lambda,
+                                float& left, float& right) noexcept
+{
+    const auto* coefficients = kernelFor (fraction, lambda).coefficients;
     const int fromStart = 0;
     applyKernels (samplesLeft, samplesRight, &fromStart, &coefficients, 1, &left, &right);
 }

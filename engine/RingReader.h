@@ -81,6 +81,10 @@ private:
     void readQuadratic (int index, double fraction, float& left, float& right) const noexcept;
     void readWindowedSinc (int index, double fraction, double lambda, float& left, float& right) noexcept;
 
+    /** One sinc read from 63 samples per channel laid out one after the other. */
+    void applyKernelTo (const float* samplesLeft, const float* samplesRight, double fraction, double lambda,
+                        float& left, float& right) noexcept;
+
     /** True when every window of a steady run of count sinc reads from read a at delay lies
         in recorded ring memory that does not wrap.
     */

@@ -43,10 +43,10 @@ int SlowDown::historyToKeep (double sampleRate, double tempo, int modeStep) noex
     // A replay's delay grows to B over the longest loop (8 bars), a sustained restart goes on
     // reading the previous loop for up to 0.5 s longer, and a read reaches a segment and half a
     // sinc further back. The slope is at least that of "2x", so switching between "1.5x" and
-    // "2x" loses nothing. The history kept grows by a sample per sample: a tempo ramp loses
-    // nothing unless it halves the tempo in less than about the time kept; a sudden drop to a
-    // much slower tempo (or a switch to "4x") on a long loop may reach past it, and hears
-    // silence there, as after a start.
+    // "2x" loses nothing. A ring that has to grow for a slower tempo does so where no sample
+    // has to move, within twice its new length: a sudden drop to a much slower tempo (or a
+    // switch to "4x") on a long loop may reach past it until then, and hears silence there, as
+    // after a start.
     const auto longestLoop = sampleRate * 60.0 * ParameterLaws::loopLengthInBeats (ParameterTable::loopLength.steps - 1) / tempo;
     const auto slope = std::max (slopeForMode (modeStep), slopeForMode (1));
     const auto reach = (longestLoop + 0.5 * sampleRate + 2.0) * slope + 512.0 + 64.0;

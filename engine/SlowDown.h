@@ -41,7 +41,7 @@ public:
     static double slopeForMode (int step) noexcept;
 
     /** The newest samples the ring keeps, at a sample rate, tempo and "Mode" step (at most the
-        ring's size): whatever any "Loop Length" can read, so a new loop length finds its audio.
+        longest ring): whatever any "Loop Length" can read, so a new loop length finds its audio.
     */
     static int historyToKeep (double sampleRate, double tempo, int modeStep) noexcept;
 
