@@ -3,7 +3,9 @@
 
 void DelayRing::keepHistory (int samples) noexcept
 {
-    const auto length = juce::nextPowerOfTwo (std::clamp (samples, (int) RingMemory::shortestLength, (int) longestLength));
+    constexpr auto chunk = RingMemory::chunkLength;
+    const auto chunks = (std::clamp (samples, chunk, capacity) + chunk - 1) / chunk;
+    const auto length = chunks * chunk;
 
     if (length != wantedLength)
     {
@@ -12,73 +14,71 @@ void DelayRing::keepHistory (int samples) noexcept
     }
 }
 
+void DelayRing::restart() noexcept
+{
+    writePosition = 0;
+    recorded = 0;
+
+    if (wantedLength != ringLength)
+        useLength (wantedLength);
+}
+
 void DelayRing::write (const float* sourceLeft, const float* sourceRight, int n) noexcept
 {
-    // Pieces end where the length may change: every shortestLength samples. Every length is a
-    // multiple of that, so no piece wraps.
-    constexpr auto step = RingMemory::shortestLength;
-
     while (n > 0)
     {
-        const auto piece = std::min (n, step - (int) (written & (step - 1)));
+        const auto piece = std::min (n, nextLengthChange() - writePosition);
 
         std::copy (sourceLeft, sourceLeft + piece, left + writePosition);
         std::copy (sourceRight, sourceRight + piece, right + writePosition);
         sourceLeft += piece;
         sourceRight += piece;
         n -= piece;
-        written += piece;
+        writePosition += piece;
+        recorded = std::min (recorded + piece, ringLength);
 
-        if ((written & (step - 1)) == 0 && wantedLength != ringLength)
-            changeLengthWherePossible();
-
-        writePosition = (int) (written & indexMask());
+        if (writePosition == nextLengthChange())
+            changeLengthHere();
     }
 
-    recorded = (int) std::clamp (written - oldestReadable, (int64_t) 0, (int64_t) ringLength);
+    memory.noteWritten();
 }
 
-void DelayRing::changeLengthWherePossible() noexcept
+int DelayRing::nextLengthChange() const noexcept
 {
-    // The longest growth, or the deepest shrink, that keeps the newest samples in place here.
-    if (wantedLength > ringLength)
-    {
-        for (auto length = wantedLength; length > ringLength; length /= 2)
-            if (growsAt (length) && memory.changeLength (ringLength, length))
-                return useLength (length);
-    }
-    else if (wantedLength * 4 <= ringLength)
-    {
-        for (auto length = wantedLength * 2; length < ringLength; length *= 2)
-            if (shrinksAt (length) && memory.changeLength (ringLength, length))
-                return useLength (length);
-    }
+    // A shrink waits for the write position to reach the shorter length; anything else for the
+    // end of the ring.
+    return wantsToShrink() && writePosition <= wantedLength ? wantedLength : ringLength;
 }
 
-bool DelayRing::growsAt (int newLength) const noexcept
+void DelayRing::changeLengthHere() noexcept
 {
-    // The newest ringLength samples lie at indices 0 .. ringLength - 1, as in a ring of newLength.
-    return (written & (newLength - 1)) == ringLength;
+    // Growing here: the ring's samples stay where they are, and the writes go on into the
+    // longer ring. Shrinking here: the newest wantedLength samples are at indices 0 .. wantedLength - 1.
+    if (writePosition == ringLength && wantedLength > ringLength && useLength (wantedLength))
+        return;
+
+    if (writePosition == wantedLength && wantsToShrink())
+        useLength (wantedLength);
+
+    writePosition = 0;
 }
 
-bool DelayRing::shrinksAt (int newLength) const noexcept
+bool DelayRing::useLength (int newLength) noexcept
 {
-    // The newest newLength samples lie at indices 0 .. newLength - 1, as in a ring of newLength.
-    return (written & (ringLength - 1)) == newLength;
-}
+    if (! memory.changeLength (ringLength, newLength))
+        return false;
 
-void DelayRing::useLength (int newLength) noexcept
-{
-    // What the new length holds beyond the samples kept in place is older than any history.
-    oldestReadable = std::max (oldestReadable, written - std::min (ringLength, newLength));
     ringLength = newLength;
+    recorded = std::min (recorded, ringLength);
+    return true;
 }
 
 bool DelayRing::isContiguousAndRecorded (int first, int length) const noexcept
 {
     const auto last = first + length - 1;
 
-    if (first < 0 || last > indexMask())
+    if (first < 0 || last >= ringLength)
         return false;
 
     // Ages fall by one per index; a window that holds the write position jumps from 0 to length - 1.

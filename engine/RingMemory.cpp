@@ -1,20 +1,13 @@
 #include "engine/RingMemory.h"
 #include <algorithm>
 
-namespace
-{
-    uint32_t log2Of (int powerOfTwo) noexcept
-    {
-        return (uint32_t) juce::findHighestSetBit ((juce::uint32) powerOfTwo);
-    }
-}
-
 RingMemory::RingMemory()
-    : state (pack (shortestLength, nothingGivenBack))
+    : state (pack (chunkLength, nothingGivenBack))
 {
-    static_assert (shortestLength * sizeof (float) % ReservedMemory::granularity == 0, "lengths fall on whole pages");
+    static_assert (chunkLength * sizeof (float) % ReservedMemory::granularity == 0, "lengths fall on whole pages");
+    static_assert (capacity / chunkLength < (int) nothingGivenBack, "a chunk's number fits its field");
 
-    forEachChannel (0, shortestLength, &ReservedMemory::populate);
+    forEachChannel (0, chunkLength, &ReservedMemory::populate);
     preparer->add (*this);
 }
 
@@ -23,9 +16,9 @@ RingMemory::~RingMemory()
     preparer->remove (*this);
 }
 
-uint32_t RingMemory::pack (int lengthInUse, uint32_t givenBackFrom) noexcept
+uint32_t RingMemory::pack (int lengthInUse, uint32_t givenBackFromChunk) noexcept
 {
-    return log2Of (lengthInUse) | (givenBackFrom << 8);
+    return (uint32_t) (lengthInUse / chunkLength) | (givenBackFromChunk << 16);
 }
 
 bool RingMemory::changeLength (int from, int to) noexcept
@@ -34,9 +27,9 @@ bool RingMemory::changeLength (int from, int to) noexcept
 
     do
     {
-        jassert (lengthInUseOf (current) == from);
+        jassertquiet (lengthInUseOf (current) == from);
 
-        if (to > from && (int64_t) to > ((int64_t) 1 << givenBackFromOf (current)))
+        if (to > from && (int64_t) to > (int64_t) givenBackFromOf (current) * chunkLength)
             return false;
     }
     while (! state.compare_exchange_weak (current, pack (to, givenBackFromOf (current)), std::memory_order_acq_rel));
@@ -61,6 +54,14 @@ bool RingMemory::prepare() noexcept
     return alreadyBacked > target && giveBackAbove (target);
 }
 
+bool RingMemory::wasWrittenSinceLastLook() noexcept
+{
+    const auto now = writes.load (std::memory_order_relaxed);
+    const auto written = now != writesSeen;
+    writesSeen = now;
+    return written;
+}
+
 bool RingMemory::giveBackAbove (int length) noexcept
 {
     auto current = state.load (std::memory_order_acquire);
@@ -70,21 +71,22 @@ bool RingMemory::giveBackAbove (int length) noexcept
         if (lengthInUseOf (current) > length)
             return false;
     }
-    while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), log2Of (length)), std::memory_order_acq_rel));
+    while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), (uint32_t) (length / chunkLength)),
+                                          std::memory_order_acq_rel));
 
     // Up to the end of the reservation: a ring that outgrew the memory backed for it and shrank
     // again between two passes touched pages that were never counted as backed.
-    forEachChannel (length, longestLength, &ReservedMemory::release);
+    forEachChannel (length, capacity, &ReservedMemory::release);
     backed.store (length, std::memory_order_relaxed);
     setGivenBackFrom (nothingGivenBack);
     return true;
 }
 
-void RingMemory::setGivenBackFrom (uint32_t log2) noexcept
+void RingMemory::setGivenBackFrom (uint32_t chunk) noexcept
 {
     auto current = state.load (std::memory_order_acquire);
 
-    while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), log2), std::memory_order_acq_rel))
+    while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), chunk), std::memory_order_acq_rel))
     {
     }
 }
@@ -93,7 +95,7 @@ void RingMemory::forEachChannel (int from, int to, void (ReservedMemory::*action
 {
     for (int c = 0; c < 2; ++c)
     {
-        const auto first = ((size_t) c * longestLength + (size_t) from) * sizeof (float);
+        const auto first = ((size_t) c * capacity + (size_t) from) * sizeof (float);
         (memory.*action) (first, (size_t) (to - from) * sizeof (float));
     }
 }

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-/** The memory of a ring whose length (a power of two) follows what its reads need.
+/** The memory of a ring whose length (a whole number of chunks) follows what its reads need.
 
     The two channels each get address space for the longest ring, one after the other; a ring of
     length L uses the first L samples of each. The audio thread changes the length; the
@@ -20,14 +20,19 @@
 class RingMemory
 {
 public:
-    static constexpr int shortestLength = 1 << 15;
-    static constexpr int longestLength = 1 << 22;
+    /** Lengths are whole chunks of 32 768 samples (128 KiB per channel), so they fall on whole
+        pages wherever pages are 4 or 16 KiB.
+    */
+    static constexpr int chunkLength = 1 << 15;
 
-    /** Backs a ring of the shortest length at once, so the first blocks find their memory. */
+    /** Room for 8 bars at "4x" down to 40 BPM at 192 kHz (about 7 million samples). */
+    static constexpr int capacity = 1 << 23;
+
+    /** Backs one chunk at once, so the first blocks find their memory. */
     RingMemory();
     ~RingMemory();
 
-    float* channel (int index) const noexcept { return static_cast<float*> (memory.data()) + (size_t) index * longestLength; }
+    float* channel (int index) const noexcept { return static_cast<float*> (memory.data()) + (size_t) index * capacity; }
 
     // The audio thread's side, real-time safe.
 
@@ -40,6 +45,9 @@ public:
     */
     bool changeLength (int from, int to) noexcept;
 
+    /** Marks the ring as written, so the preparer keeps looking while audio runs. */
+    void noteWritten() noexcept { writes.store (writes.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
     // The preparer's side.
 
     /** Backs the memory of the length wanted, or gives back what neither the length in use nor
@@ -47,26 +55,34 @@ public:
     */
     bool prepare() noexcept;
 
+    /** How often the ring was written, counted round. */
+    uint32_t writeCount() const noexcept { return writes.load (std::memory_order_relaxed); }
+
+    /** True when the ring was written since the last call. */
+    bool wasWrittenSinceLastLook() noexcept;
+
     /** Memory the ring holds, or may hold: both channels up to the longer of the length in use
         and the length backed.
     */
     size_t bytesHeld() const noexcept;
 
 private:
-    static constexpr uint32_t nothingGivenBack = 31;
+    static constexpr uint32_t nothingGivenBack = 0xffff;
 
-    static uint32_t pack (int lengthInUse, uint32_t givenBackFrom) noexcept;
-    static int lengthInUseOf (uint32_t state) noexcept { return 1 << (state & 0xff); }
-    static uint32_t givenBackFromOf (uint32_t state) noexcept { return state >> 8; }
+    static uint32_t pack (int lengthInUse, uint32_t givenBackFromChunk) noexcept;
+    static int lengthInUseOf (uint32_t state) noexcept { return (int) (state & 0xffff) * chunkLength; }
+    static uint32_t givenBackFromOf (uint32_t state) noexcept { return state >> 16; }
 
     bool giveBackAbove (int length) noexcept;
-    void setGivenBackFrom (uint32_t log2) noexcept;
+    void setGivenBackFrom (uint32_t chunk) noexcept;
     void forEachChannel (int from, int to, void (ReservedMemory::*action) (size_t, size_t) noexcept) noexcept;
 
-    ReservedMemory memory { 2 * (size_t) longestLength * sizeof (float) };
+    ReservedMemory memory { 2 * (size_t) capacity * sizeof (float) };
     std::atomic<uint32_t> state;
-    std::atomic<int> wanted { shortestLength };   // nothing ahead of need until the ring is told
-    std::atomic<int> backed { shortestLength };
+    std::atomic<int> wanted { chunkLength };   // nothing ahead of need until the ring is told
+    std::atomic<int> backed { chunkLength };
+    std::atomic<uint32_t> writes { 0 };
+    uint32_t writesSeen = 0;   // the preparer's own
     juce::SharedResourcePointer<RingPreparer> preparer;
 
     RingMemory (const RingMemory&) = delete;

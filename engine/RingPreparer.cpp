@@ -26,19 +26,77 @@ void RingPreparer::remove (RingMemory& ring)
     rings.removeFirstMatchingValue (&ring);
 }
 
-bool RingPreparer::prepareAll()
+RingPreparer::Pass RingPreparer::prepareAll()
 {
     const juce::ScopedLock scope (lock);
-    auto busy = false;
+    Pass pass;
 
     for (auto* ring : rings)
-        busy = ring->prepare() || busy;
+    {
+        pass.busy = ring->prepare() || pass.busy;
+        pass.written = ring->wasWrittenSinceLastLook() || pass.written;
+    }
 
-    return busy;
+    return pass;
+}
+
+void RingPreparer::wake()
+{
+    notify();
+}
+
+void RingPreparer::wakeIfRingsWereWritten()
+{
+    if (! sleeping.load())
+        return;
+
+    const juce::ScopedLock scope (lock);
+
+    if (writesOfAllRings() != writesWhenAsleep)
+        notify();
+}
+
+uint32_t RingPreparer::writesOfAllRings() const
+{
+    uint32_t sum = 0;
+
+    for (auto* ring : rings)
+        sum += ring->writeCount();
+
+    return sum;
 }
 
 void RingPreparer::run()
 {
+    auto lastSeenWriting = juce::Time::getMillisecondCounter();
+
     while (! threadShouldExit())
-        wait (prepareAll() ? busyIntervalMilliseconds : idleIntervalMilliseconds);
+    {
+        const auto pass = prepareAll();
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (pass.busy || pass.written)
+            lastSeenWriting = now;
+
+        if (pass.busy)
+        {
+            wait (busyIntervalMilliseconds);
+        }
+        else if (now - lastSeenWriting < (juce::uint32) lookForMilliseconds)
+        {
+            wait (lookIntervalMilliseconds);
+        }
+        else
+        {
+            {
+                const juce::ScopedLock scope (lock);
+                writesWhenAsleep = writesOfAllRings();
+                sleeping = true;
+            }
+
+            wait (-1);
+            sleeping = false;
+            lastSeenWriting = juce::Time::getMillisecondCounter();
+        }
+    }
 }

@@ -127,15 +127,15 @@ void RingReader::read (int a, double x, float& left, float& right) noexcept
 
 bool RingReader::reachesPastTheRing (int a, double x) const noexcept
 {
-    // The longest ring wraps as it always did: no setting reads that far back.
-    return ring.length() < DelayRing::longestLength && a + x + (centre + 2) >= ring.length();
+    return a + x + (centre + 2) >= ring.length();
 }
 
 void RingReader::readPastTheRing (int a, double x, float& left, float& right) noexcept
 {
-    // A ring that has yet to grow to a new tempo's or mode's reach: the taps older than the ring
-    // would wrap round to its newest samples, so they read as silence, like anything older
-    // than the history kept. Ages are counted here without the wrap.
+    // A read further back than the ring keeps (a tempo dropped to less than half in one go, or
+    // a loop longer than the longest ring): the taps older than the ring would wrap round to
+    // its newest samples, so they read as silence, like anything older than the history kept.
+    // Ages are counted here without the wrap.
     const auto p = (double) (ring.getWritePosition() - a) - x;
     const auto index = (int) std::floor (p);
     const auto first = index - centre;
@@ -144,9 +144,8 @@ void RingReader::readPastTheRing (int a, double x, float& left, float& right) no
     for (int k = 0; k < taps; ++k)
     {
         const auto recorded = newest - (first + k) < ring.recordedSamples();
-        const auto at = (first + k) & ring.indexMask();
-        gatheredLeft[k] = recorded ? ring.leftData()[at] : 0.0f;
-        gatheredRight[k] = recorded ? ring.rightData()[at] : 0.0f;
+        gatheredLeft[k] = recorded ? ring.leftData()[ring.wrap (first + k)] : 0.0f;
+        gatheredRight[k] = recorded ? ring.rightData()[ring.wrap (first + k)] : 0.0f;
     }
 
     applyKernelTo (gatheredLeft, gatheredRight, p - index, cutoffFor (previousDelay, x), left, right);

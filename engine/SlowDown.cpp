@@ -38,20 +38,33 @@ double SlowDown::slopeForMode (int step) noexcept
     }
 }
 
-int SlowDown::historyToKeep (double sampleRate, double tempo, int modeStep) noexcept
+double SlowDown::reachAt (double sampleRate, double tempo) noexcept
 {
-    // A replay's delay grows to B over the longest loop (8 bars), a sustained restart goes on
-    // reading the previous loop for up to 0.5 s longer, and a read reaches a segment and half a
-    // sinc further back. The slope is at least that of "2x", so switching between "1.5x" and
-    // "2x" loses nothing. A ring that has to grow for a slower tempo does so where no sample
-    // has to move, within twice its new length: a sudden drop to a much slower tempo (or a
-    // switch to "4x") on a long loop may reach past it until then, and hears silence there, as
-    // after a start.
+    // A replay's delay grows to B over the longest loop (8 bars) at the slowest mode ("4x"), a
+    // sustained restart goes on reading the previous loop for up to 0.5 s longer, and a read
+    // reaches a segment and half a sinc further back.
     const auto longestLoop = sampleRate * 60.0 * ParameterLaws::loopLengthInBeats (ParameterTable::loopLength.steps - 1) / tempo;
-    const auto slope = std::max (slopeForMode (modeStep), slopeForMode (1));
-    const auto reach = (longestLoop + 0.5 * sampleRate + 2.0) * slope + 512.0 + 64.0;
+    const auto slowest = slopeForMode (ParameterTable::mode.steps - 1);
+    return (longestLoop + 0.5 * sampleRate) * slowest + signalCapacity + RingReader::centre + 2;
+}
 
-    return reach > 0.0 && reach < DelayRing::longestLength ? (int) std::ceil (reach) : DelayRing::longestLength;
+int SlowDown::longestHistory (double sampleRate) noexcept
+{
+    // At least 2^22 samples, as the ring always held (8 bars at "4x" down to 15 BPM at 44.1 kHz),
+    // and at higher rates whatever 8 bars at "4x" reach at 40 BPM.
+    const auto atSlowTempo = std::ceil (reachAt (sampleRate, slowestTempoKeptWhole));
+    return (int) std::clamp (atSlowTempo, (double) (1 << 22), (double) DelayRing::capacity);
+}
+
+int SlowDown::historyToKeep (double sampleRate, double tempo) noexcept
+{
+    // Every mode and loop length at the current tempo, and at half of it: the ring only grows
+    // when its write position comes round to its end, which may be a whole ring later, so a
+    // tempo that suddenly drops to half (or a mode, loop length or both switched at once) still
+    // finds all of its history. A deeper drop reads silence beyond the ring until it has grown.
+    const auto reach = reachAt (sampleRate, tempo / 2.0);
+    const auto longest = longestHistory (sampleRate);
+    return reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest;
 }
 
 void SlowDown::process (int n)
@@ -64,6 +77,8 @@ void SlowDown::process (int n)
         return;
     }
 
+    ring.keepHistory (historyToKeep (globals.sampleRate, globals.tempo));
+
     if (! ringReady)
     {
         // Reads older than this point give silence from now on: the ring as good as cleared.
@@ -71,7 +86,6 @@ void SlowDown::process (int n)
         ringReady = true;
     }
 
-    ring.keepHistory (historyToKeep (globals.sampleRate, globals.tempo, mode.choice()));
     record (n);
 
     if (! powerEnvelope.full && powerEnvelope.constant() == 0.0f)
@@ -164,7 +178,7 @@ void SlowDown::fadeIntoLive (const Segment& s, int nextLoopStart) noexcept
 
     for (int i = std::max (fadeStart, 0); i < std::min (s.n, nextLoopStart); ++i)
     {
-        const auto live = (newestSegmentIndex + i) & ring.indexMask();
+        const auto live = ring.wrap (newestSegmentIndex + i);
         left[i] = g * ringLeft[live] + (1.0f - g) * left[i];
         right[i] = (1.0f - g) * right[i] + g * ringRight[live];
         g += s.fadeStep;

@@ -40,10 +40,17 @@ public:
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */
     static double slopeForMode (int step) noexcept;
 
-    /** The newest samples the ring keeps, at a sample rate, tempo and "Mode" step (at most the
-        longest ring): whatever any "Loop Length" can read, so a new loop length finds its audio.
+    /** The newest samples the ring keeps at a sample rate and tempo: whatever any mode and
+        loop length can read there, and at half that tempo, at most longestHistory.
     */
-    static int historyToKeep (double sampleRate, double tempo, int modeStep) noexcept;
+    static int historyToKeep (double sampleRate, double tempo) noexcept;
+
+    /** The longest history kept at a sample rate: 8 bars at "4x" down to 40 BPM, and never less
+        than 2^22 samples. Reads further back are silence.
+    */
+    static int longestHistory (double sampleRate) noexcept;
+
+    static constexpr double slowestTempoKeptWhole = 40.0;
 
 private:
     struct Segment
@@ -57,6 +64,9 @@ private:
         float fadeStep;       // F
         Smoothing::Type type;
     };
+
+    /** Samples back that the longest loop at the slowest mode reads at a rate and tempo. */
+    static double reachAt (double sampleRate, double tempo) noexcept;
 
     void record (int n) noexcept;
     void replay (Segment& s, int from, int to, double& delay) noexcept;

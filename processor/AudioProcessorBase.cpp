@@ -149,6 +149,7 @@ void AudioProcessorBase::timerCallback()
         announceValuesToLv2Host();
 
     drainWhenIdle();
+    ringPreparer->wakeIfRingsWereWritten();
 }
 
 void AudioProcessorBase::drainWhenIdle()

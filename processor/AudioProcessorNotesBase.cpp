@@ -14,6 +14,9 @@ void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
 {
     if (sampleRate > 0.0 && std::isfinite (sampleRate))
         engineContext.globals().setSampleRate (sampleRate);
+
+    // A render may start right after this, faster than real time.
+    ringPreparer->wake();
 }
 
 void AudioProcessorNotesBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -1,13 +1,14 @@
 #pragma once
 
 // The slow-down stage written out literally, step by step, as the oracle that the product's
-// faster stage is measured against: a ring that is really cleared at transport start, and a
-// windowed-sinc reader that evaluates all 63 sines of its kernel on every read.
+// faster stage is measured against: a recording that is really cleared at transport start and
+// forgets nothing after, and a windowed-sinc reader that evaluates all 63 sines of its kernels.
 
 #include "engine/EngineContext.h"
 #include "engine/PhaseClock.h"
 #include "engine/SlowDown.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,30 +16,31 @@
 // in double. Rounding keeps them within this much of full scale.
 constexpr double literalTolerance = 1e-6;
 
+/** A recording that never forgets: every sample since the last clear, at its own index. Reads
+    before the first sample are silence, as from a ring cleared at transport start.
+*/
 struct LiteralRing
 {
-    static constexpr int size = 1 << 22;
-    static constexpr int mask = size - 1;
-
-    std::vector<float> left = std::vector<float> (size);
-    std::vector<float> right = std::vector<float> (size);
+    std::vector<float> left, right;
     int writePosition = 0;
 
     void clear()
     {
-        std::fill (left.begin(), left.end(), 0.0f);
-        std::fill (right.begin(), right.end(), 0.0f);
+        left.clear();
+        right.clear();
+        writePosition = 0;
     }
 
     void write (const float* l, const float* r, int n)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            left[(size_t) ((writePosition + i) & mask)] = l[i];
-            right[(size_t) ((writePosition + i) & mask)] = r[i];
-        }
+        left.insert (left.end(), l, l + n);
+        right.insert (right.end(), r, r + n);
+        writePosition += n;
+    }
 
-        writePosition = (writePosition + n) & mask;
+    static float at (const std::vector<float>& channel, int index)
+    {
+        return index >= 0 && index < (int) channel.size() ? channel[(size_t) index] : 0.0f;
     }
 };
 
@@ -53,20 +55,17 @@ public:
 
     void read (int a, double x, float& outLeft, float& outRight)
     {
-        auto p = (double) ring.writePosition - a - x;
-        if (p < 0.0)
-            p += LiteralRing::size;
-
-        const auto c = (int) p;
+        const auto p = (double) ring.writePosition - a - x;
+        const auto c = (int) std::floor (p);
         const auto f = p - c;
 
         if (x <= 31.0)
         {
             const auto t = (float) f;
             const auto quadratic = [&] (const std::vector<float>& y) {
-                const auto yMinus = y[(size_t) ((c - 1) & LiteralRing::mask)];
-                const auto y0 = y[(size_t) (c & LiteralRing::mask)];
-                const auto yPlus = y[(size_t) ((c + 1) & LiteralRing::mask)];
+                const auto yMinus = LiteralRing::at (y, c - 1);
+                const auto y0 = LiteralRing::at (y, c);
+                const auto yPlus = LiteralRing::at (y, c + 1);
                 return (((yMinus + yPlus) * 0.5f - y0) * t + (yPlus - yMinus) * 0.5f) * t + y0;
             };
 
@@ -79,15 +78,13 @@ public:
             if (lambda < 0.03125)
                 lambda = 1.0;
 
+            const auto& coefficient = coefficientsFor (f, lambda);
             double sumLeft = 0.0, sumRight = 0.0;
 
             for (int k = 0; k < 63; ++k)
             {
-                const auto d = (k - 31 - f) * lambda * pi;
-                coefficient[k] = lambda * (std::abs (d) < 0.001 ? 1.0 - d * d / 6.0 + d * d * d * d / 120.0 : std::sin (d) / d);
-                const auto index = (size_t) ((c - 31 + k) & LiteralRing::mask);
-                sumLeft += ring.left[index] * coefficient[k] * w[k];
-                sumRight += ring.right[index] * coefficient[k] * w[k];
+                sumLeft += LiteralRing::at (ring.left, c - 31 + k) * coefficient[(size_t) k] * w[k];
+                sumRight += LiteralRing::at (ring.right, c - 31 + k) * coefficient[(size_t) k] * w[k];
             }
 
             outLeft = (float) sumLeft;
@@ -100,9 +97,39 @@ public:
 private:
     static constexpr double pi = 3.141592653589793;
 
+    /** The 63 sines of a kernel by the book. A replay comes back to the same few fractions, so
+        the last few kernels are remembered (the same numbers, only sooner: long runs stay quick).
+    */
+    const std::array<double, 63>& coefficientsFor (double f, double lambda)
+    {
+        for (const auto& known : kernels)
+            if (known.f == f && known.lambda == lambda)
+                return known.coefficient;
+
+        auto& kernel = kernels[next];
+        next = (next + 1) % kernels.size();
+        kernel.f = f;
+        kernel.lambda = lambda;
+
+        for (int k = 0; k < 63; ++k)
+        {
+            const auto d = (k - 31 - f) * lambda * pi;
+            kernel.coefficient[(size_t) k] = lambda * (std::abs (d) < 0.001 ? 1.0 - d * d / 6.0 + d * d * d * d / 120.0 : std::sin (d) / d);
+        }
+
+        return kernel.coefficient;
+    }
+
+    struct Kernel
+    {
+        double f = -1.0, lambda = -1.0;
+        std::array<double, 63> coefficient {};
+    };
+
     const LiteralRing& ring;
     double previousDelay = 0.0;
-    double coefficient[63] {};
+    std::array<Kernel, 8> kernels {};
+    size_t next = 0;
     double w[63] {};
 };
 
@@ -172,9 +199,9 @@ public:
 
                 for (int i = std::max (O - D, 0); i < std::min (n, O); ++i)
                 {
-                    const auto live = (size_t) ((ring.writePosition - n + i) & LiteralRing::mask);
-                    left[i] = gain * ring.left[live] + (1.0f - gain) * left[i];
-                    right[i] = (1.0f - gain) * right[i] + gain * ring.right[live];
+                    const auto live = ring.writePosition - n + i;
+                    left[i] = gain * LiteralRing::at (ring.left, live) + (1.0f - gain) * left[i];
+                    right[i] = (1.0f - gain) * right[i] + gain * LiteralRing::at (ring.right, live);
                     gain += F;
                 }
             }

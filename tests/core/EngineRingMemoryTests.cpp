@@ -9,7 +9,7 @@
 namespace
 {
     constexpr size_t mebibyte = 1 << 20;
-    constexpr size_t channelBytes = DelayRing::longestLength * sizeof (float);
+    constexpr size_t channelBytes = DelayRing::capacity * sizeof (float);
 
     /** The preparer's pass over every ring, made here, so that what it has given back is known. */
     void prepareRingsNow()
@@ -100,17 +100,17 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
         double rate;
         double firstTempo;   // 20 s at each tempo
         double lastTempo;
-        int modeStep;
         size_t mostBytes;
     };
 
-    // An 8-bar loop at 120 BPM reaches 8 s back at "2x" and at "1.5x", at 480 BPM 2 s. A ring
-    // that grew for 60 BPM shrinks once it holds four times what it needs, to twice that.
+    // An 8-bar loop at "4x" reaches 12 s back at 120 BPM, and the ring holds twice that for a
+    // tempo that drops to half. A ring that grew for 60 BPM shrinks when it holds more than a
+    // third more than it needs.
     const Case cases[] = {
-        { "48 kHz, 120 BPM, 2x", 48000.0, 120.0, 120.0, 1, 4 * mebibyte },
-        { "44.1 kHz, 120 BPM, 1.5x", 44100.0, 120.0, 120.0, 0, 4 * mebibyte },
-        { "48 kHz, 480 BPM, 2x", 48000.0, 480.0, 480.0, 1, mebibyte },
-        { "48 kHz, 60 BPM then 480 BPM, 2x", 48000.0, 60.0, 480.0, 1, 2 * mebibyte },
+        { "48 kHz, 120 BPM", 48000.0, 120.0, 120.0, 9 * mebibyte },
+        { "44.1 kHz, 120 BPM", 44100.0, 120.0, 120.0, 9 * mebibyte },
+        { "48 kHz, 480 BPM", 48000.0, 480.0, 480.0, 3 * mebibyte },
+        { "48 kHz, 60 BPM then 120 BPM", 48000.0, 60.0, 120.0, 9 * mebibyte },
     };
 
     const auto noise = noiseSignal (512, 4);
@@ -122,7 +122,7 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
 
         for (const auto tempo : { c.firstTempo, c.lastTempo })
         {
-            kept = SlowDown::historyToKeep (c.rate, tempo, c.modeStep);
+            kept = SlowDown::historyToKeep (c.rate, tempo);
 
             for (int written = 0; written < 20 * c.rate; written += 512)
             {
@@ -143,10 +143,25 @@ TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
         EXPECT_GE (resident, 2 * (size_t) kept * sizeof (float)) << c.name << ": what a loop can reach is kept";
     }
 
-    // An instance whose transport never ran holds the shortest ring only.
+    // An instance whose transport never ran holds one chunk.
     DelayRing idle;
     prepareRingsNow();
-    EXPECT_EQ (idle.bytesHeld(), 2 * (size_t) RingMemory::shortestLength * sizeof (float));
+    EXPECT_EQ (idle.bytesHeld(), 2 * (size_t) RingMemory::chunkLength * sizeof (float));
+    EXPECT_LT (idle.bytesHeld(), mebibyte);
+}
+
+TEST (RingMemory, StartTakesTheWholeLengthAtOnce)
+{
+    // A transport start keeps nothing, so the ring takes the length its tempo wants there and
+    // then, and the preparer backs it behind the writer.
+    DelayRing ring;
+    const auto wanted = SlowDown::historyToKeep (48000.0, 120.0);
+    ring.keepHistory (wanted);
+    ring.restart();
+
+    EXPECT_GE (ring.length(), wanted);
+    EXPECT_EQ (ring.length() % RingMemory::chunkLength, 0);
+    EXPECT_EQ (ring.getWritePosition(), 0);
 }
 
 TEST (RingMemory, ChangingLengthChangesNoSample)
@@ -201,13 +216,13 @@ TEST (RingMemory, ReadsPastTheRingAreSilence)
     // reaches further back than the ring (as right after a sudden drop in tempo, before the
     // ring has grown) would wrap round to its newest samples. It reads as silence instead.
     DelayRing ring;
-    ring.keepHistory (RingMemory::shortestLength);
+    ring.keepHistory (RingMemory::chunkLength);
     const auto noise = noiseSignal (512, 6);
 
-    for (int written = 0; written < 8 * RingMemory::shortestLength; written += 512)
+    for (int written = 0; written < 8 * RingMemory::chunkLength; written += 512)
         ring.write (noise.data(), noise.data(), 512);
 
-    ASSERT_EQ (ring.length(), RingMemory::shortestLength);
+    ASSERT_EQ (ring.length(), RingMemory::chunkLength);
     RingReader reader (ring);
     const auto length = (double) ring.length();
     float left, right;
@@ -223,16 +238,44 @@ TEST (RingMemory, ReadsPastTheRingAreSilence)
     EXPECT_NE (left, 0.0f) << "a read inside the ring hears what was recorded";
 }
 
-TEST (RingMemory, EightBarsAtTheSlowestTempoStayWithTheLiteralStage)
+TEST (RingMemory, TheLongestRingFollowsTheSampleRate)
 {
-    // The host's tempo reaches the engine as at least 1 BPM. There an 8-bar loop at "4x" reaches
-    // further back than the ring holds: the ring keeps all of it, and reads wrap as they always
-    // did. Power stays off while more than a ring is recorded (only the recording runs), then
-    // both stages replay.
+    // 8 bars at "4x" and 40 BPM reach 36 s back: 7 million samples at 192 kHz, more than the
+    // 2^22 a ring used to hold. Power stays off for most of the loop (only the recording runs),
+    // then both stages replay its end, which reads furthest back.
+    for (const auto rate : { 96000.0, 192000.0 })
+    {
+        EXPECT_GE (SlowDown::historyToKeep (rate, 40.0), 0.75 * 48.0 * rate) << rate;
+
+        StagePair pair (rate, 40.0, 8, 2);
+        const auto loop = 48.0 * rate;
+        pair.data().powerEnvelope.setConstant (0.0f);
+        pair.run ((int) (loop - 40 * 512 - 1000) / 512);
+
+        pair.data().powerEnvelope.setConstant (1.0f);
+        EXPECT_LT (pair.run (40), literalTolerance) << rate;
+    }
+}
+
+TEST (RingMemory, ReadsBeyondTheLongestRingAreSilence)
+{
+    // At 1 BPM an 8-bar loop at "4x" reaches 24 minutes back. The ring keeps its longest
+    // history; what lies before that is silence, never newer audio in the wrong place.
     StagePair pair (48000.0, 1.0, 8, 2);
     pair.data().powerEnvelope.setConstant (0.0f);
-    pair.run ((DelayRing::longestLength + 300000) / 512);
+    pair.run ((SlowDown::longestHistory (48000.0) + 300000) / 512);
 
     pair.data().powerEnvelope.setConstant (1.0f);
-    EXPECT_LT (pair.run (40), literalTolerance);
+    pair.data().smoothLength.setCell (0.5f);
+    pair.globals().songPosition = 16.0;   // half-way: 35 million samples back
+    float left[512], right[512];
+    std::fill (left, left + 512, 0.5f);
+    std::fill (right, right + 512, 0.5f);
+    std::copy (left, left + 512, pair.data().work.channel[0]);
+    std::copy (right, right + 512, pair.data().work.channel[1]);
+    pair.data().work.full = true;
+    pair.product.process (512);
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (pair.data().work.channel[0][i], 0.0f) << i;
 }

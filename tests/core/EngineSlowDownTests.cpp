@@ -280,6 +280,8 @@ TEST (SlowDownTransport, StartWithSilenceGivesSilence)
 TEST (SlowDownReader, MatchesTheLiteralReader)
 {
     DelayRing ring;
+    ring.keepHistory (1 << 22);
+    ring.restart();
     LiteralRing literalRing;
     const auto noise = noiseSignal (1 << 18, 11);
     const auto noiseRight = noiseSignal (1 << 18, 12);
@@ -292,7 +294,7 @@ TEST (SlowDownReader, MatchesTheLiteralReader)
             literalRing.write (noise.data() + start, noiseRight.data() + start, 512);
         }
 
-    ASSERT_EQ (ring.getWritePosition(), literalRing.writePosition);
+    ASSERT_EQ (ring.getWritePosition(), literalRing.writePosition % ring.length());
 
     RingReader reader (ring);
     LiteralReader literal (literalRing);
