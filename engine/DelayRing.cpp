@@ -1,11 +1,15 @@
 #include "engine/DelayRing.h"
 #include <algorithm>
 
-void DelayRing::keepHistory (int samples) noexcept
+int DelayRing::lengthFor (int samples) noexcept
 {
     constexpr auto chunk = RingMemory::chunkLength;
-    const auto chunks = (std::clamp (samples, chunk, capacity) + chunk - 1) / chunk;
-    const auto length = chunks * chunk;
+    return (std::clamp (samples, chunk, capacity) + chunk - 1) / chunk * chunk;
+}
+
+void DelayRing::keepHistory (int samples) noexcept
+{
+    const auto length = lengthFor (samples);
 
     if (length != wantedLength)
     {

@@ -32,6 +32,11 @@ public:
     */
     void keepHistory (int samples) noexcept;
 
+    /** Backs the memory of a ring that keeps this history now, on the calling thread: for a host
+        thread while no audio runs, never the audio thread.
+    */
+    void backNow (int samples) { memory.backNow (lengthFor (samples)); }
+
     /** Appends n samples per channel at the write position, wrapping at the end of the ring. */
     void write (const float* left, const float* right, int n) noexcept;
 
@@ -85,6 +90,7 @@ private:
         return isRecorded (index) ? channel[index] : 0.0f;
     }
 
+    static int lengthFor (int samples) noexcept;
     bool wantsToShrink() const noexcept { return wantedLength * 4 < ringLength * 3; }
     int nextLengthChange() const noexcept;
     void changeLengthHere() noexcept;

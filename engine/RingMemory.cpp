@@ -54,6 +54,12 @@ bool RingMemory::prepare() noexcept
     return alreadyBacked > target && giveBackAbove (target);
 }
 
+void RingMemory::backNow (int length)
+{
+    want (length);
+    preparer->prepareNow (*this);
+}
+
 bool RingMemory::wasWrittenSinceLastLook() noexcept
 {
     const auto now = writes.load (std::memory_order_relaxed);

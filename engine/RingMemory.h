@@ -48,6 +48,9 @@ public:
     /** Marks the ring as written, so the preparer keeps looking while audio runs. */
     void noteWritten() noexcept { writes.store (writes.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
+    /** Wants a length and backs its memory on the calling thread, never the audio thread. */
+    void backNow (int length);
+
     // The preparer's side.
 
     /** Backs the memory of the length wanted, or gives back what neither the length in use nor

@@ -40,6 +40,12 @@ RingPreparer::Pass RingPreparer::prepareAll()
     return pass;
 }
 
+void RingPreparer::prepareNow (RingMemory& ring)
+{
+    const juce::ScopedLock scope (lock);
+    ring.prepare();
+}
+
 void RingPreparer::wake()
 {
     notify();

@@ -37,6 +37,9 @@ public:
     /** One pass over every ring, on the calling thread, as the thread makes it. */
     Pass prepareAll();
 
+    /** The thread's work for one ring, on the calling thread. */
+    void prepareNow (RingMemory& ring);
+
     /** Starts the thread looking again, for a host thread that expects audio soon. Never call
         it from the audio thread: it takes a lock and may make a system call.
     */

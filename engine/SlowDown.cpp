@@ -67,6 +67,12 @@ int SlowDown::historyToKeep (double sampleRate, double tempo) noexcept
     return reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest;
 }
 
+void SlowDown::prepareToPlay (bool realTime)
+{
+    if (! realTime)
+        ring.backNow (historyToKeep (context.globals().sampleRate, context.globals().tempo));
+}
+
 void SlowDown::process (int n)
 {
     const auto& globals = context.globals();

@@ -35,6 +35,12 @@ public:
 
     void process (int count) override;
 
+    /** Before an offline render, backs the ring's memory for the current tempo at once: the
+        render writes far faster than the background thread looks, and would otherwise take the
+        page faults itself. In real time the thread is always ahead. Never while audio runs.
+    */
+    void prepareToPlay (bool realTime);
+
     static Smoothing smoothingFor (float smoothLength) noexcept;
 
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */

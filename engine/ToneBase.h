@@ -13,6 +13,9 @@ public:
     virtual void noteOff() {}
     virtual void tempoChanged() {}
     virtual void transportChanged() {}
+
+    /** Called while no audio runs, before playback (realTime) or an offline render. */
+    virtual void prepareToPlay (bool /*realTime*/) {}
     virtual bool isActive() const = 0;
     virtual void process (int count) = 0;
 

@@ -29,6 +29,11 @@ ToneLentamo::~ToneLentamo()
     powerFade.reset();
 }
 
+void ToneLentamo::prepareToPlay (bool realTime)
+{
+    slowDown->prepareToPlay (realTime);
+}
+
 void ToneLentamo::process (int count)
 {
     auto& data = context.data();

@@ -20,6 +20,8 @@ public:
 
     bool isActive() const override { return true; }
 
+    void prepareToPlay (bool realTime) override;
+
     /** output := the effect applied to input, for count samples (1 to 512). */
     void process (int count) override;
 

@@ -15,6 +15,9 @@ void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
     if (sampleRate > 0.0 && std::isfinite (sampleRate))
         engineContext.globals().setSampleRate (sampleRate);
 
+    if (tone != nullptr)
+        tone->prepareToPlay (! isNonRealtime());
+
     // A render may start right after this, faster than real time.
     ringPreparer->wake();
 }

@@ -1,7 +1,10 @@
 #include "core/EngineTestSupport.h"
 #include "processor/AudioProcessor.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <juce_events/juce_events.h>
+#include <sys/resource.h>
+#include <thread>
 
 // Figures are nanoseconds of CPU time per stereo sample (ns_per_sample) through the processor's
 // processBlock at 48 kHz: the default preset, full-scale noise in, a host playing at 120 BPM.
@@ -19,14 +22,30 @@ namespace
         {
             PositionInfo info;
             info.setIsPlaying (true);
-            info.setBpm (tempo);
-            info.setPpqPosition ((double) samplesPlayed / rate * tempo / 60.0);
+            info.setBpm (bpm);
+            info.setPpqPosition (beats);
             info.setTimeInSamples (samplesPlayed);
             return info;
         }
 
+        void advance (int samples)
+        {
+            samplesPlayed += samples;
+            beats += samples / rate * bpm / 60.0;
+        }
+
         int64_t samplesPlayed = 0;
+        double beats = 0.0;
+        double bpm = tempo;
     };
+
+    /** Page faults this thread has taken so far (the system counts them per thread). */
+    long pageFaultsOfThisThread()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
 
     void processBlocks (benchmark::State& state)
     {
@@ -49,7 +68,7 @@ namespace
             buffer.copyFrom (0, 0, noise.data() + start, blockSize);
             buffer.copyFrom (1, 0, noise.data() + start, blockSize);
             processor.processBlock (buffer, midi);
-            head.samplesPlayed += blockSize;
+            head.advance (blockSize);
             start += (size_t) blockSize;
         };
 
@@ -72,6 +91,64 @@ namespace
 static void ProcessBlockDefaultPreset (benchmark::State& state) { processBlocks (state); }
 
 BENCHMARK (ProcessBlockDefaultPreset)->ArgName ("block")->Arg (64)->Arg (512);
+
+/** The page faults that the audio thread takes inside processBlock over a song from a new
+    instance's first transport start: 8 bars at "4x", the tempo dropping from 120 to 60 BPM
+    half-way and the loop length switched now and then, so the ring grows. Paced in real time
+    as a host plays (range 1), or as fast as it goes, as an offline render (range 0).
+*/
+static void AudioThreadPageFaults (benchmark::State& state)
+{
+    const auto realTime = state.range (0) != 0;
+    const auto seconds = realTime ? 20 : 120;
+    constexpr int blockSize = 512;
+    long faults = 0;
+
+    for (auto _ : state)
+    {
+        AudioProcessor processor;
+        PlayingHead head;
+        processor.setPlayHead (&head);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.setNonRealtime (! realTime);   // as a host does before an offline render
+        processor.prepareToPlay (rate, blockSize);
+        processor.setParameter (ParameterTable::loopLength.index, 1.0f);
+        processor.setParameter (ParameterTable::mode.index, 1.0f);
+
+        const auto noise = noiseSignal (48000, 3);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto blocks = (int) (seconds * rate) / blockSize;
+        const auto started = std::chrono::steady_clock::now();
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (block == blocks / 2)
+                head.bpm = tempo / 2.0;
+
+            if (block % 2000 == 1000)
+                processor.setParameter (ParameterTable::loopLength.index, block % 4000 == 1000 ? 0.5f : 1.0f);
+
+            const auto start = (size_t) (block * blockSize) % (noise.size() - blockSize);
+            buffer.copyFrom (0, 0, noise.data() + start, blockSize);
+            buffer.copyFrom (1, 0, noise.data() + start, blockSize);
+
+            const auto before = pageFaultsOfThisThread();
+            processor.processBlock (buffer, midi);
+            faults += pageFaultsOfThisThread() - before;
+            head.advance (blockSize);
+
+            if (realTime)
+                std::this_thread::sleep_until (started + std::chrono::microseconds ((int64_t) ((block + 1) * blockSize * 1.0e6 / rate)));
+        }
+
+        processor.releaseResources();
+    }
+
+    state.counters["faults_per_song"] = benchmark::Counter ((double) faults / (double) state.iterations());
+}
+
+BENCHMARK (AudioThreadPageFaults)->ArgName ("real_time")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
 
 int main (int argc, char** argv)
 {

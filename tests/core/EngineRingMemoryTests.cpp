@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -278,4 +279,79 @@ TEST (RingMemory, ReadsBeyondTheLongestRingAreSilence)
 
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ (pair.data().work.channel[0][i], 0.0f) << i;
+}
+
+TEST (RingMemory, APreparedRingTakesNoPageFault)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory takes page faults of its own";
+#else
+    // The audio thread's own page faults, as the system counts them, while a ring that the
+    // preparer has backed is written and read: through a transport start, a tempo that drops
+    // to half (the ring grows at its end) and one that rises again (it shrinks).
+    const auto faultsSoFar = [] {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+
+    DelayRing ring;
+    RingReader reader (ring);
+    const auto noise = noiseSignal (512, 8);
+    float left[512], right[512];
+    long faults = 0;
+
+    const auto play = [&] (double tempo, int samples) {
+        ring.keepHistory (SlowDown::historyToKeep (48000.0, tempo));
+        prepareRingsNow();
+
+        for (int written = 0; written < samples; written += 512)
+        {
+            const auto before = faultsSoFar();
+            ring.keepHistory (SlowDown::historyToKeep (48000.0, tempo));
+            ring.write (noise.data(), noise.data(), 512);
+            auto delay = 0.6 * written;
+            reader.readRun (512, delay, 0.5, 512, left, right);
+            faults += faultsSoFar() - before;
+        }
+    };
+
+    play (120.0, 4096);   // the stack and the reader's tables, before counting
+    faults = 0;
+    ring.restart();
+    play (120.0, 3 << 20);
+    const auto before = ring.length();
+    play (60.0, 3 << 20);
+    EXPECT_GT (ring.length(), before) << "the ring grew";
+    play (120.0, 5 << 20);
+    EXPECT_EQ (ring.length(), before) << "and shrank again";
+    EXPECT_EQ (faults, 0);
+#endif
+}
+
+TEST (RingPreparer, SleepsWhileNoRingIsWritten)
+{
+    // An idle session costs no wake-ups: once no ring has been written for a while the preparer
+    // waits until a host thread wakes it, which the processor's timer does only when a ring was
+    // written since.
+    juce::SharedResourcePointer<RingPreparer> preparer;
+    DelayRing ring;
+    const auto noise = noiseSignal (512, 9);
+
+    const auto waitFor = [&] (bool sleeping) {
+        for (int i = 0; i < 500 && preparer->isSleeping() != sleeping; ++i)
+            juce::Thread::sleep (10);
+        return preparer->isSleeping() == sleeping;
+    };
+
+    ring.write (noise.data(), noise.data(), 512);
+    EXPECT_TRUE (waitFor (true)) << "asleep after a second without writes";
+
+    preparer->wakeIfRingsWereWritten();
+    juce::Thread::sleep (50);
+    EXPECT_TRUE (preparer->isSleeping()) << "nothing written: it sleeps on";
+
+    ring.write (noise.data(), noise.data(), 512);
+    preparer->wakeIfRingsWereWritten();
+    EXPECT_TRUE (waitFor (false)) << "a ring was written: it looks again";
 }
