@@ -14,6 +14,9 @@ public:
     virtual void tempoChanged() {}
     virtual void transportChanged() {}
     virtual bool isActive() const = 0;
+
+    /** Drops what the voice recorded, so that it replays nothing from before (audio thread). */
+    virtual void forgetRecording() {}
     virtual void process (int count) = 0;
 
 protected:

@@ -10,7 +10,8 @@ ToneLentamo::ToneLentamo (const EngineContext& c)
 {
     auto& data = context.data();
 
-    powerFade = std::make_unique<PowerFade> (context, data.powerOn, data.fadeIn, data.fadeOut, data.powerEnvelope);
+    powerFade = std::make_unique<PowerFade> (context, data.powerOn, data.fadeIn, data.fadeOut,
+                                             data.hostBypassed, data.powerEnvelope);
     slowDown = std::make_unique<SlowDown> (context, data.work, data.loopLength, data.mode,
                                            data.powerEnvelope, data.smoothLength);
     bypass = std::make_unique<Bypass> (context, data.work);
@@ -27,6 +28,17 @@ ToneLentamo::~ToneLentamo()
     dryWet.reset();
     slowDown.reset();
     powerFade.reset();
+}
+
+void ToneLentamo::forgetRecording()
+{
+    // The stage starts its ring afresh at the first block after one with the transport stopped;
+    // a run of no samples with the transport seen as stopped is such a block, and nothing else.
+    auto& globals = context.globals();
+    const bool playing = globals.playing;
+    globals.playing = false;
+    slowDown->process (0);
+    globals.playing = playing;
 }
 
 void ToneLentamo::process (int count)
