@@ -59,15 +59,6 @@ namespace
         ClapPluginInstance* clap = nullptr;
     };
 
-    juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (64) == name)
-                return *p;
-
-        throw std::runtime_error ("no parameter " + name.toStdString());
-    }
-
     /** Sets parameters by the texts that users know ("Mode=4x"), as the render tool does. */
     void applySettings (juce::AudioPluginInstance& plugin, const juce::StringPairArray& settings)
     {
@@ -145,7 +136,16 @@ TEST_F (ClapBuild, ParametersMatchTheVst3sSlotForSlot)
 
     const auto* params = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     ASSERT_NE (params, nullptr);
-    ASSERT_EQ (params->count (&raw()), (uint32_t) ParameterTable::numParameters);
+    // The slots, and after them the host's bypass switch, as JUCE's VST3 client adds it.
+    ASSERT_EQ (params->count (&raw()), (uint32_t) ParameterTable::numParameters + 1);
+    ASSERT_EQ (vst3->getParameters().size(), ParameterTable::numParameters + 1);
+
+    clap_param_info_t bypass {};
+    ASSERT_TRUE (params->get_info (&raw(), (uint32_t) ParameterTable::numParameters, &bypass));
+    EXPECT_EQ (juce::String (bypass.name), vst3->getParameters()[ParameterTable::numParameters]->getName (64));
+    EXPECT_EQ (bypass.flags, (clap_param_info_flags) (CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_BYPASS));
+    EXPECT_EQ (bypass.default_value, 0.0);
+    EXPECT_EQ (instance->getBypassParameter(), instance->getParameters()[ParameterTable::numParameters]);
 
     for (int slot = 0; slot < ParameterTable::numParameters; ++slot)
     {
