@@ -553,3 +553,43 @@ TEST_F (ClapBuild, RestoringAStateTellsTheHostTheNewValuesWithoutGestures)
         }
     }
 }
+
+// A host's reset starts the replay afresh, as a start of the transport does: with silence after
+// it, the loop that is under way replays nothing of what came before.
+TEST_F (ClapBuild, AResetForgetsTheRecordingAsATransportStartDoes)
+{
+    juce::String error;
+    auto withoutReset = load ("CLAP", error);
+    ASSERT_NE (withoutReset, nullptr) << error;
+
+    // 1 Bar loops in "2x" at 120 beats per minute: from 2.2 s the replay reads from 2.1 s on.
+    constexpr int block = 441, resetAt = 220 * block, end = 320 * block;
+    juce::AudioBuffer<float> outputs[2];
+    juce::AudioPluginInstance* plugins[2] = { instance.get(), withoutReset.get() };
+
+    for (int p = 0; p < 2; ++p)
+    {
+        PluginHost::RunningPlayHead playHead (120.0, 0.0, hostSampleRate);
+        plugins[p]->setPlayHead (&playHead);
+        plugins[p]->prepareToPlay (hostSampleRate, maxBlockSize);
+        outputs[p] = DrumSignal::make();
+        outputs[p].setSize (2, end, true, true);
+        outputs[p].clear (resetAt, end - resetAt);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < end; start += block)
+        {
+            if (p == 0 && start == resetAt)
+                plugins[p]->reset();
+
+            juce::AudioBuffer<float> view (outputs[p].getArrayOfWritePointers(), 2, start, block);
+            plugins[p]->processBlock (view, midi);
+            playHead.advance (block);
+        }
+
+        plugins[p]->setPlayHead (nullptr);
+    }
+
+    EXPECT_EQ (outputs[0].getMagnitude (resetAt, end - resetAt), 0.0f);
+    EXPECT_GT (outputs[1].getMagnitude (resetAt, end - resetAt), 0.1f) << "without the reset the replay reaches back";
+}
