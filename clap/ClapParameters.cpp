@@ -3,6 +3,8 @@
 #include "processor/ParameterTable.h"
 #include <cmath>
 
+static_assert (ParameterTable::numParameters <= 64, "the dropped gesture begins keep a bit per slot in 64 bits");
+
 namespace
 {
     /** The steps of a slot's choices; 0 for a continuous or reserved slot. */
@@ -67,12 +69,16 @@ juce::AudioProcessorParameter* ClapParameters::parameter (clap_id id) const noex
 //==============================================================================
 uint32_t ClapParameters::count() const noexcept
 {
-    return (uint32_t) ParameterTable::numParameters;
+    return (uint32_t) ParameterTable::numParameters + 1;
 }
 
 bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
 {
     const auto id = (clap_id) index;
+
+    if (id == bypassId)
+        return getBypassInfo (info);
+
     const auto* p = parameter (id);
 
     if (p == nullptr)
@@ -91,8 +97,27 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
     return true;
 }
 
+bool ClapParameters::getBypassInfo (clap_param_info_t& info) const
+{
+    // As JUCE's VST3 client shows its bypass switch, so hosts see the same in both formats.
+    info = {};
+    info.id = bypassId;
+    info.flags = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_BYPASS;
+    info.min_value = 0.0;
+    info.max_value = 1.0;
+    info.default_value = 0.0;
+    juce::String ("Bypass").copyToUTF8 (info.name, sizeof (info.name));
+    return true;
+}
+
 bool ClapParameters::getValue (clap_id id, double& value) const
 {
+    if (id == bypassId)
+    {
+        value = isBypassed() ? 1.0 : 0.0;
+        return true;
+    }
+
     const auto* p = parameter (id);
 
     if (p == nullptr)
@@ -104,6 +129,12 @@ bool ClapParameters::getValue (clap_id id, double& value) const
 
 bool ClapParameters::valueToText (clap_id id, double value, char* display, uint32_t size) const
 {
+    if (id == bypassId && display != nullptr && size > 0)
+    {
+        juce::String (value >= 0.5 ? "On" : "Off").copyToUTF8 (display, size);
+        return true;
+    }
+
     const auto* p = parameter (id);
 
     if (p == nullptr || display == nullptr || size == 0)
@@ -115,6 +146,12 @@ bool ClapParameters::valueToText (clap_id id, double value, char* display, uint3
 
 bool ClapParameters::textToValue (clap_id id, const char* display, double& value) const
 {
+    if (id == bypassId && display != nullptr)
+    {
+        value = juce::String::fromUTF8 (display).trim().equalsIgnoreCase ("On") ? 1.0 : 0.0;
+        return true;
+    }
+
     const auto* p = parameter (id);
 
     if (p == nullptr || display == nullptr)
@@ -127,7 +164,9 @@ bool ClapParameters::textToValue (clap_id id, const char* display, double& value
 //==============================================================================
 void ClapParameters::apply (const clap_event_param_value_t& event) noexcept
 {
-    if (auto* p = parameter (event.param_id))
+    if (event.param_id == bypassId)
+        bypassed.store (event.value >= 0.5, std::memory_order_relaxed);
+    else if (auto* p = parameter (event.param_id))
         p->setValue (normalisedValue (event.param_id, event.value));
 }
 
@@ -167,6 +206,10 @@ void ClapParameters::queue (const EditorChange& change)
 
     {
         const juce::ScopedLock lock (writerLock);
+
+        if (! admit (change))
+            return;
+
         const auto scope = fifo.write (1);
         scope.forEach ([&] (int i) { changes[(size_t) i] = change; });
     }
@@ -175,10 +218,47 @@ void ClapParameters::queue (const EditorChange& change)
         host.requestFlush();
 }
 
+bool ClapParameters::admit (const EditorChange& change) noexcept
+{
+    const auto bit = (uint64_t) 1 << change.id;
+
+    if (change.type == CLAP_EVENT_PARAM_GESTURE_END)
+    {
+        // The host never heard this gesture begin, so it has no touch to close.
+        if ((beginsDropped & bit) != 0)
+        {
+            beginsDropped &= ~bit;
+            return false;
+        }
+
+        jassert (fifo.getFreeSpace() > 0);   // each open gesture has its place kept
+        return true;
+    }
+
+    const auto fits = fifo.getFreeSpace() > placesKeptForEnds;
+
+    if (change.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
+        beginsDropped = fits ? beginsDropped & ~bit : beginsDropped | bit;
+
+    return fits;
+}
+
 void ClapParameters::sendEditorChanges (const clap_output_events_t& out) noexcept
 {
-    const auto scope = fifo.read (fifo.getNumReady());
-    scope.forEach ([&] (int i) { send (changes[(size_t) i], out); });
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
+
+    // A change that the host's list refuses stays, with all after it, for the next block or flush,
+    // so the host still hears every change in order.
+    int sent = 0;
+
+    while (sent < size1 && send (changes[(size_t) (start1 + sent)], out))
+        ++sent;
+
+    while (sent >= size1 && sent < size1 + size2 && send (changes[(size_t) (start2 + sent - size1)], out))
+        ++sent;
+
+    fifo.finishedRead (sent);
 }
 
 bool ClapParameters::send (const EditorChange& change, const clap_output_events_t& out) const noexcept

@@ -1,5 +1,6 @@
 #include "clap/ClapPlugin.h"
 #include "clap/ClapExtensions.h"
+#include "processor/AudioProcessorNotesBase.h"
 #include <algorithm>
 #include <cmath>
 
@@ -76,6 +77,10 @@ void ClapPlugin::setProcessing (bool isProcessing) noexcept
 void ClapPlugin::reset() noexcept
 {
     processor->reset();
+
+    // A reset is a new start: the replay must not reach back into what was recorded before it.
+    if (auto* notes = dynamic_cast<AudioProcessorNotesBase*> (processor.get()))
+        notes->forgetRecording();
 }
 
 uint32_t ClapPlugin::getTailSamples() const noexcept
@@ -225,6 +230,8 @@ void ClapPlugin::processPiece (float* const* channels, int numChannels, uint32_t
 
     if (processor->isSuspended())
         piece.clear();
+    else if (parameters.isBypassed())
+        processor->processBlockBypassed (piece, midi);
     else
         processor->processBlock (piece, midi);
 }

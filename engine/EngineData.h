@@ -36,6 +36,8 @@ struct EngineData
 
     ParameterRecord oscilloscopeZoom;   // display setting of the oscilloscope, not a host parameter
 
+    bool hostBypassed = false;   // the host bypasses the effect through the plug-in this block
+                                 // (audio thread only); the power fade takes the effect out
     MonoSignal powerEnvelope;
     std::atomic<float> powerLevel { 1.0f };   // sample 0 of powerEnvelope as of the last block, for
                                               // the editor, which reads it while audio runs

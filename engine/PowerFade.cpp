@@ -1,9 +1,9 @@
 #include "engine/PowerFade.h"
 #include <algorithm>
 
-PowerFade::PowerFade (const EngineContext& c, const ParameterRecord& on,
-                      const ParameterRecord& in, const ParameterRecord& out, MonoSignal& env) noexcept
-    : context (c), powerOn (on), fadeIn (in), fadeOut (out), envelope (env)
+PowerFade::PowerFade (const EngineContext& c, const ParameterRecord& on, const ParameterRecord& in,
+                      const ParameterRecord& out, const bool& bypassed, MonoSignal& env) noexcept
+    : context (c), powerOn (on), fadeIn (in), fadeOut (out), hostBypassed (bypassed), envelope (env)
 {
 }
 
@@ -20,14 +20,26 @@ float PowerFade::stepPerSample (int fadeStep, double tempo, double sampleRate) n
     return (float) (tempo / (sixteenths * 15.0 * sampleRate));
 }
 
+bool PowerFade::followsHostBypass() noexcept
+{
+    if (hostBypassed != wasBypassed)
+    {
+        wasBypassed = hostBypassed;
+        bypassRamp = true;
+    }
+
+    return bypassRamp;
+}
+
 void PowerFade::process (int n) noexcept
 {
     const auto& globals = context.globals();
 
-    if (! globals.playing)
+    // A bypass from the host must give the dry signal even while the transport stands still.
+    if (! followsHostBypass() && ! globals.playing)
         return;
 
-    const auto on = powerOn.choice() == 1;
+    const auto on = powerOn.choice() == 1 && ! hostBypassed;
 
     if (first)
     {
@@ -38,29 +50,34 @@ void PowerFade::process (int n) noexcept
 
     if (on && level == 1.0f)
     {
+        bypassRamp = false;
         envelope.setConstant (1.0f);
         return;
     }
 
     if (! on && level == 0.0f)
     {
+        bypassRamp = false;
         envelope.setConstant (0.0f);
         return;
     }
 
+    const auto& fade = on ? fadeIn : fadeOut;
+    const auto fadeStep = bypassRamp ? fastStep : fade.choice();
+    ramp (on, stepPerSample (fadeStep, globals.tempo, globals.sampleRate), n);
+}
+
+void PowerFade::ramp (bool on, float h, int n) noexcept
+{
     envelope.full = true;
 
     if (on)
     {
-        const auto h = stepPerSample (fadeIn.choice(), globals.tempo, globals.sampleRate);
-
         for (int i = 0; i < n; ++i)
             envelope.samples[i] = level = std::min (level + h, 1.0f);
     }
     else
     {
-        const auto h = stepPerSample (fadeOut.choice(), globals.tempo, globals.sampleRate);
-
         for (int i = 0; i < n; ++i)
             envelope.samples[i] = level = std::max (level - h, 0.0f);
     }

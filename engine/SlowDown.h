@@ -41,6 +41,9 @@ public:
     */
     void prepareToPlay (bool realTime);
 
+    /** The next segment starts the ring afresh, as a start of the transport does. */
+    void forgetRecording() noexcept { ringReady = false; }
+
     static Smoothing smoothingFor (float smoothLength) noexcept;
 
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */

@@ -17,6 +17,9 @@ public:
     /** Called while no audio runs, before playback (realTime) or an offline render. */
     virtual void prepareToPlay (bool /*realTime*/) {}
     virtual bool isActive() const = 0;
+
+    /** Drops what the voice recorded, so that it replays nothing from before (audio thread). */
+    virtual void forgetRecording() {}
     virtual void process (int count) = 0;
 
 protected:

@@ -10,7 +10,8 @@ ToneLentamo::ToneLentamo (const EngineContext& c)
 {
     auto& data = context.data();
 
-    powerFade = std::make_unique<PowerFade> (context, data.powerOn, data.fadeIn, data.fadeOut, data.powerEnvelope);
+    powerFade = std::make_unique<PowerFade> (context, data.powerOn, data.fadeIn, data.fadeOut,
+                                             data.hostBypassed, data.powerEnvelope);
     slowDown = std::make_unique<SlowDown> (context, data.work, data.loopLength, data.mode,
                                            data.powerEnvelope, data.smoothLength);
     bypass = std::make_unique<Bypass> (context, data.work);
@@ -32,6 +33,11 @@ ToneLentamo::~ToneLentamo()
 void ToneLentamo::prepareToPlay (bool realTime)
 {
     slowDown->prepareToPlay (realTime);
+}
+
+void ToneLentamo::forgetRecording()
+{
+    slowDown->forgetRecording();
 }
 
 void ToneLentamo::process (int count)

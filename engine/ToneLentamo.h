@@ -22,6 +22,9 @@ public:
 
     void prepareToPlay (bool realTime) override;
 
+    /** The slow-down stage forgets its ring, as at a start of the transport. */
+    void forgetRecording() override;
+
     /** output := the effect applied to input, for count samples (1 to 512). */
     void process (int count) override;
 

@@ -24,12 +24,26 @@ void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
 
 void AudioProcessorNotesBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void AudioProcessorNotesBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+void AudioProcessorNotesBase::process (juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
     // Filter and fade states decay into subnormals on silence; the host's setting comes back after.
     const juce::ScopedNoDenormals noDenormals;
 
     markBlockStarted();
     drainParameterQueue();
     readTransport();
+    engineContext.data().hostBypassed = hostBypassed;
+
+    if (recordingToForget.exchange (false) && tone != nullptr)
+        tone->forgetRecording();
 
     const auto n = buffer.getNumSamples();
 

@@ -22,7 +22,18 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessorBase::processBlock;   // double precision is not offered; JUCE's default stays
 
+    /** The host's bypass (JUCE's clients call this while it is on): the effect fades out as with
+        Power Off and goes on recording, so it comes back in step, and the user's values stay.
+    */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessorBase::processBlockBypassed;
+
     AudioProcessorMixin* getCapture() const noexcept { return capture.get(); }
+
+    /** The next block starts the replay afresh, as a start of the transport does: nothing
+        recorded before it is heard again. Any thread.
+    */
+    void forgetRecording() noexcept { recordingToForget.store (true); }
 
 protected:
     virtual void processChunk (juce::AudioBuffer<float>& buffer, int start, int length);
@@ -35,6 +46,7 @@ protected:
     void setTone (ToneBase& newTone) noexcept { tone = &newTone; }
 
 private:
+    void process (juce::AudioBuffer<float>& buffer, bool hostBypassed);
     void readTransport();
 
     /** The host's position in quarter-note beats, from its musical position or else its sample
@@ -45,4 +57,5 @@ private:
 
     std::unique_ptr<AudioProcessorMixin> capture;
     ToneBase* tone = nullptr;
+    std::atomic<bool> recordingToForget { false };
 };

@@ -85,8 +85,13 @@ void SharedParameterModel::setEditorValue (int index, float value)
 
 void SharedParameterModel::setProgramValue (int index, float value) noexcept
 {
-    if (juce::isPositiveAndBelow (index, numParameters))
-        queueEditorValue (index, value);
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    // Only the slot waits: a host value set before the next drain replaces the program's here,
+    // and the host reads, hears and saves what it set last.
+    hostValues[(size_t) index].store (value, std::memory_order_relaxed);
+    appendMessage (index, ParameterMessage::programValue, 0.0f);
 }
 
 void SharedParameterModel::queueEditorValue (int index, float value) noexcept
@@ -99,6 +104,7 @@ void SharedParameterModel::discardPendingChanges() noexcept
 {
     queue.discardAll();
     unqueuedHostSlots.store (0);
+    unqueuedProgramSlots.store (0);
     unqueuedEditorSlots.store (0);
 }
 
@@ -106,11 +112,11 @@ void SharedParameterModel::appendMessage (int index, ParameterMessage::Kind kind
 {
     const auto bit = (uint64_t) 1 << index;
 
-    if (kind == ParameterMessage::hostValue)
+    if (kind != ParameterMessage::editorValue)
     {
         // The value itself waits in hostValues; only the slot has to be remembered.
         if (! queue.push ({ index, kind, 0.0f }))
-            unqueuedHostSlots.fetch_or (bit, std::memory_order_release);
+            (kind == ParameterMessage::hostValue ? unqueuedHostSlots : unqueuedProgramSlots).fetch_or (bit, std::memory_order_release);
 
         return;
     }
@@ -130,6 +136,7 @@ void SharedParameterModel::drain()
 {
     if (queue.isEmpty()
         && unqueuedHostSlots.load (std::memory_order_relaxed) == 0
+        && unqueuedProgramSlots.load (std::memory_order_relaxed) == 0
         && unqueuedEditorSlots.load (std::memory_order_relaxed) == 0)
         return;
 
@@ -145,6 +152,8 @@ void SharedParameterModel::drain()
 
         if (message.kind == ParameterMessage::hostValue)
             applyHostValueOrDefer (i, now, deferred);
+        else if (message.kind == ParameterMessage::programValue)
+            applyShownValue (i);
         else
             applyEditorValue (i, message.value, deferred);
     }
@@ -173,14 +182,24 @@ void SharedParameterModel::applyEditorValue (int index, float value, uint64_t& d
     applyValue (index, value);
 }
 
+void SharedParameterModel::applyShownValue (int index)
+{
+    // Whatever set the slot after the program has already written the value the host reads.
+    applyValue (index, hostValues[(size_t) index].load (std::memory_order_relaxed));
+}
+
 void SharedParameterModel::applyUnqueuedChanges (uint32_t now, uint64_t& deferred)
 {
     // Taken after the queue: these changes are newer than any message of their slot in it.
     const auto hostSlots = unqueuedHostSlots.exchange (0, std::memory_order_acquire);
+    const auto programSlots = unqueuedProgramSlots.exchange (0, std::memory_order_acquire);
     const auto editorSlots = unqueuedEditorSlots.exchange (0, std::memory_order_acquire);
 
     for (int i = 0; i < numParameters; ++i)
     {
+        if ((programSlots >> i) & 1)
+            applyShownValue (i);
+
         if ((hostSlots >> i) & 1)
             applyHostValueOrDefer (i, now, deferred);
 

@@ -18,8 +18,9 @@ struct ParameterMessage
 {
     enum Kind : int32_t
     {
-        hostValue = 0,    // the host set the parameter; the value is read from the host-visible value when applied
-        editorValue = 1   // the editor set the parameter to `value`
+        hostValue = 0,     // the host set the parameter; the value is read from the host-visible value when applied
+        editorValue = 1,   // the editor set the parameter to `value`
+        programValue = 2   // a program set the parameter; applied like a host value, but never held off
     };
 
     int32_t index = 0;
@@ -82,7 +83,9 @@ public:
     /** The user set a slot in the editor: host changes of it wait for the hold time. */
     void setEditorValue (int index, float value);
 
-    /** A program sets a slot: queued like an editor value, but it holds nothing off. */
+    /** A program sets a slot. It holds nothing off, and the drain applies the host-visible value
+        as it stands then, so a host or editor change that comes after the program wins.
+    */
     void setProgramValue (int index, float value) noexcept;
 
     /** Forgets every change that waits; a program is about to replace them all. */
@@ -113,6 +116,7 @@ private:
     void appendMessage (int index, ParameterMessage::Kind kind, float value) noexcept;
     void applyHostValueOrDefer (int index, uint32_t now, uint64_t& deferred);
     void applyEditorValue (int index, float value, uint64_t& deferred);
+    void applyShownValue (int index);
     void applyUnqueuedChanges (uint32_t now, uint64_t& deferred);
 
     Clock clock;
@@ -129,6 +133,7 @@ private:
     // the host or the editor shows is lost to the engine. An editor change keeps its value apart,
     // because a host change of the same slot inside the hold must not replace it.
     std::atomic<uint64_t> unqueuedHostSlots { 0 };
+    std::atomic<uint64_t> unqueuedProgramSlots { 0 };
     std::atomic<uint64_t> unqueuedEditorSlots { 0 };
     std::array<std::atomic<float>, numParameters> unqueuedEditorValues {};
 

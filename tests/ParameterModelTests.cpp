@@ -244,6 +244,42 @@ TEST_F (ParameterModel, HostValuesApplyAtTheNextBlockRightAfterAProgramLoads)
     EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.05f);
 }
 
+TEST_F (ParameterModel, AHostValueSetRightAfterALoadIsWhatTheHostReadsHearsAndSaves)
+{
+    // The host sets a value after the load and before the next block: the load's own values
+    // wait in the queue until then and must not overwrite it.
+    juce::MemoryBlock saved, savedProgram;
+    processor.getStateInformation (saved);
+    processor.getCurrentProgramStateInformation (savedProgram);
+
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        { "state", [&] { processor.setStateInformation (saved.getData(), (int) saved.getSize()); } },
+        { "program", [&] { processor.setCurrentProgramStateInformation (savedProgram.getData(), (int) savedProgram.getSize()); } },
+        { "default preset", [this] { processor.loadDefaultPreset(); } },
+    };
+
+    float value = 0.3f;
+    for (const auto& [what, load] : loads)
+    {
+        SCOPED_TRACE (what);
+        load();
+        processor.setParameter (28, value);
+        processor.setParameter (8, 0.0f);
+        runBlock (processor, 16);
+
+        EXPECT_FLOAT_EQ (processor.getParameter (28), value);
+        EXPECT_FLOAT_EQ (processor.record (28).cell(), value);
+        EXPECT_EQ (processor.record (8).choice(), 0);
+
+        juce::MemoryBlock next;
+        processor.getStateInformation (next);
+        StateRecord record;
+        ASSERT_TRUE (record.restoreState (next.getData(), next.getSize()));
+        EXPECT_EQ (record.getValue (28), value);
+        value += 0.1f;
+    }
+}
+
 TEST (ParameterModelLv2, ARestoreTellsLv2HostsEveryValueAndOtherFormatsNothing)
 {
     struct ChangeCounter : juce::AudioProcessorListener

@@ -99,6 +99,41 @@ TEST (EnginePowerFade, SwitchingOffHalfWayFallsBackFromTheReachedLevel)
     EXPECT_FALSE (rig.data().powerEnvelope.full);
 }
 
+TEST (EnginePowerFade, HostBypassRampsFastBothWaysWhilePowerStaysOn)
+{
+    EngineRig rig;
+    rig.data().fadeIn.setChoice (6);   // "1 Bar": the user's fades are far slower than the bypass's
+    rig.data().fadeOut.setChoice (6);
+    runAndRecordEnvelope (rig, 512);
+    const auto fast = PowerFade::stepPerSample (1, 120.0, 44100.0);
+
+    // Switched while playing and again while stopped: a bypassed effect is out either way.
+    for (const bool playing : { true, false })
+    {
+        SCOPED_TRACE (playing ? "playing" : "stopped");
+        rig.globals().playing = playing;
+
+        rig.data().hostBypassed = true;
+        const auto falling = runAndRecordEnvelope (rig, 441, 147);
+        EXPECT_EQ (falling[0], 1.0f - fast);
+        EXPECT_EQ (falling[176], 0.0f);
+        EXPECT_GT (falling[175], 0.0f);
+        EXPECT_EQ (rig.data().powerOn.choice(), 1);
+
+        // Mix 0.5 would give 1.4 times the input of a stopped effect: bypassed it is the input.
+        rig.data().mix.setCell (0.5f);
+        const auto in = noiseSignal (2000, 7);
+        EXPECT_EQ (rig.run (in, 500), in);
+        rig.data().mix.setCell (1.0f);
+
+        rig.data().hostBypassed = false;
+        const auto rising = runAndRecordEnvelope (rig, 441, 147);
+        EXPECT_EQ (rising[0], fast);
+        EXPECT_EQ (rising[176], 1.0f);
+        EXPECT_LT (rising[175], 1.0f);
+    }
+}
+
 TEST (EngineBands, EveryBandCaseSumsBackWhenStopped)
 {
     const auto in = noiseSignal (20000, 4);

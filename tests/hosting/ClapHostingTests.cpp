@@ -59,15 +59,6 @@ namespace
         ClapPluginInstance* clap = nullptr;
     };
 
-    juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (64) == name)
-                return *p;
-
-        throw std::runtime_error ("no parameter " + name.toStdString());
-    }
-
     /** Sets parameters by the texts that users know ("Mode=4x"), as the render tool does. */
     void applySettings (juce::AudioPluginInstance& plugin, const juce::StringPairArray& settings)
     {
@@ -145,7 +136,16 @@ TEST_F (ClapBuild, ParametersMatchTheVst3sSlotForSlot)
 
     const auto* params = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     ASSERT_NE (params, nullptr);
-    ASSERT_EQ (params->count (&raw()), (uint32_t) ParameterTable::numParameters);
+    // The slots, and after them the host's bypass switch, as JUCE's VST3 client adds it.
+    ASSERT_EQ (params->count (&raw()), (uint32_t) ParameterTable::numParameters + 1);
+    ASSERT_EQ (vst3->getParameters().size(), ParameterTable::numParameters + 1);
+
+    clap_param_info_t bypass {};
+    ASSERT_TRUE (params->get_info (&raw(), (uint32_t) ParameterTable::numParameters, &bypass));
+    EXPECT_EQ (juce::String (bypass.name), vst3->getParameters()[ParameterTable::numParameters]->getName (64));
+    EXPECT_EQ (bypass.flags, (clap_param_info_flags) (CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_BYPASS));
+    EXPECT_EQ (bypass.default_value, 0.0);
+    EXPECT_EQ (instance->getBypassParameter(), instance->getParameters()[ParameterTable::numParameters]);
 
     for (int slot = 0; slot < ParameterTable::numParameters; ++slot)
     {
@@ -552,4 +552,44 @@ TEST_F (ClapBuild, RestoringAStateTellsTheHostTheNewValuesWithoutGestures)
             EXPECT_GE (reports.valueReports[(size_t) slot], 1) << "the host hears the restored value of slot " << slot;
         }
     }
+}
+
+// A host's reset starts the replay afresh, as a start of the transport does: with silence after
+// it, the loop that is under way replays nothing of what came before.
+TEST_F (ClapBuild, AResetForgetsTheRecordingAsATransportStartDoes)
+{
+    juce::String error;
+    auto withoutReset = load ("CLAP", error);
+    ASSERT_NE (withoutReset, nullptr) << error;
+
+    // 1 Bar loops in "2x" at 120 beats per minute: from 2.2 s the replay reads from 2.1 s on.
+    constexpr int block = 441, resetAt = 220 * block, end = 320 * block;
+    juce::AudioBuffer<float> outputs[2];
+    juce::AudioPluginInstance* plugins[2] = { instance.get(), withoutReset.get() };
+
+    for (int p = 0; p < 2; ++p)
+    {
+        PluginHost::RunningPlayHead playHead (120.0, 0.0, hostSampleRate);
+        plugins[p]->setPlayHead (&playHead);
+        plugins[p]->prepareToPlay (hostSampleRate, maxBlockSize);
+        outputs[p] = DrumSignal::make();
+        outputs[p].setSize (2, end, true, true);
+        outputs[p].clear (resetAt, end - resetAt);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < end; start += block)
+        {
+            if (p == 0 && start == resetAt)
+                plugins[p]->reset();
+
+            juce::AudioBuffer<float> view (outputs[p].getArrayOfWritePointers(), 2, start, block);
+            plugins[p]->processBlock (view, midi);
+            playHead.advance (block);
+        }
+
+        plugins[p]->setPlayHead (nullptr);
+    }
+
+    EXPECT_EQ (outputs[0].getMagnitude (resetAt, end - resetAt), 0.0f);
+    EXPECT_GT (outputs[1].getMagnitude (resetAt, end - resetAt), 0.1f) << "without the reset the replay reaches back";
 }

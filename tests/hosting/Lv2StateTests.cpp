@@ -1,24 +1,11 @@
 #include "HostingTestSupport.h"
-#include "PluginHost.h"
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
 {
-    /** Loads the LV2 bundle of this build. JUCE's LV2 host first scans the standard folders, and a
-        copy installed in ~/.lv2 would win over the build's bundle, so the scan runs with an
-        empty home folder.
-    */
     std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (juce::String& error)
     {
-        const auto emptyHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getChildFile ("lentamo-lv2-home");
-        emptyHome.createDirectory();
-
-        const juce::String realHome (std::getenv ("HOME"));
-        setenv ("HOME", emptyHome.getFullPathName().toRawUTF8(), 1);
-        auto plugin = PluginHost::load ("LV2", juce::File (LENTAMO_LV2_BUNDLE), hostSampleRate, hostBlockSize, error);
-        setenv ("HOME", realHome.toRawUTF8(), 1);
+        auto plugin = loadBuilt ({ "LV2", LENTAMO_LV2_BUNDLE }, error);
 
         if (plugin != nullptr)
             plugin->prepareToPlay (hostSampleRate, hostBlockSize);

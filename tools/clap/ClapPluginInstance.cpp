@@ -252,6 +252,21 @@ void ClapPluginInstance::releaseResources()
     deactivate();
 }
 
+void ClapPluginInstance::reset()
+{
+    if (active)
+        plugin->reset (plugin);
+}
+
+juce::AudioProcessorParameter* ClapPluginInstance::getBypassParameter() const
+{
+    for (auto* parameter : clapParameters)
+        if ((parameter->flags() & CLAP_PARAM_IS_BYPASS) != 0)
+            return parameter;
+
+    return nullptr;
+}
+
 void ClapPluginInstance::deactivate()
 {
     if (processing)

@@ -44,7 +44,13 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    /** The plug-in's reset, between blocks of an active instance. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    /** The parameter that the plug-in marks as the host's bypass, if it has one. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
