@@ -241,8 +241,9 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
     for (size_t i = 0; i < cases.size(); ++i)
     {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        // Under the sanitizers every fourth row: the same code paths, at a tenth of the speed.
-        if (i % 4 != 0)
+        // Under the sanitizers, which run this single thread twenty times slower, the short songs
+        // only: every kind of change still comes by, at 44.1 and 48 kHz.
+        if (cases[i].rate > 48000.0 || cases[i].bars != 4 || cases[i].tempo < 100.0)
             continue;
 #endif
         const auto worst = HistoryRun (cases[i]).play();
