@@ -34,7 +34,8 @@ namespace
     */
     double roundingOf (const BarBeatPosition::Figures& figures) noexcept
     {
-        return roundingOf ((float) std::max ((double) std::abs (figures.barBeat), figures.beatsPerBar));
+        const auto size = std::max ((double) std::abs (figures.barBeat), figures.beatsPerBar);
+        return roundingOf ((float) std::min (size, (double) std::numeric_limits<float>::max()));
     }
 
     /** Ardour's figures are whole ticks: one that lies within the float's rounding of a tick is that tick. */

@@ -6,8 +6,9 @@ std::optional<double> SongPositionCount::countedAt (int64_t samplePosition, doub
     if (! counting || tempo != countTempo || ! (sampleRate > 0.0))
         return {};
 
-    // From the samples since the count started, as hosts count: adding up blocks would drift.
-    return countStart + (double) (samplePosition - countSample) * countTempo / (60.0 * sampleRate);
+    // From the samples since the count started, as hosts count: adding up blocks would drift. The
+    // difference in double, exact for any real timeline, cannot overflow on a host's wild jump.
+    return countStart + ((double) samplePosition - (double) countSample) * countTempo / (60.0 * sampleRate);
 }
 
 double SongPositionCount::positionAt (double hostBeats, double rounding, double tempo, double sampleRate,

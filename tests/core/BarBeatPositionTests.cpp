@@ -1,5 +1,6 @@
 #include "processor/BarBeatPosition.h"
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -108,7 +109,7 @@ TEST (BarBeatPosition, PlayingOnAtOneTempoItCountsTheTimelinesSamples)
     EXPECT_DOUBLE_EQ (position.read (figuresOf ({ 16384, 3, 0.25f }, 2, 2, 120.0f), exportRate)->quarters, 12.25);
 }
 
-TEST (BarBeatPosition, FiguresThatMakeNoPositionGiveNone)
+TEST (BarBeatPosition, FiguresThatMakeNoPositionGiveNoneAndWildOnesDoNoHarm)
 {
     BarBeatPosition position;
     const Sent sent { 0, 0, 0.0f };
@@ -119,6 +120,10 @@ TEST (BarBeatPosition, FiguresThatMakeNoPositionGiveNone)
     EXPECT_FALSE (position.read (figuresOf (sent, 4, 4, std::nanf ("")), exportRate));
     EXPECT_FALSE (position.read (figuresOf ({ 0, 0, INFINITY }, 4, 4, 120.0f), exportRate));
 
-    // Without a frame or a sample exportRate, the figure alone.
+    // Wild figures give some position, and nothing worse.
+    EXPECT_TRUE (position.read (figuresOf ({ INT64_MAX, INT64_MAX, 3.0e38f }, 1 << 30, 2, 3.0e38f), exportRate));
+    EXPECT_TRUE (position.read (figuresOf ({ INT64_MIN, INT64_MIN, -3.0e38f }, 1 << 30, 1, 1.0e-38f), exportRate));
+
+    // Without a sample rate, the figure alone.
     EXPECT_EQ (position.read (figuresOf ({ 0, 2, 1.5f }, 6, 8, 120.0f), 0.0)->quarters, 6.0 + 0.5 + 0.5);
 }
