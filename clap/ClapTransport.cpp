@@ -19,44 +19,27 @@ namespace
 void ClapTransport::setSampleRate (double rate) noexcept
 {
     sampleRate = rate;
-    counting = false;
+    count.restart();
 }
 
 void ClapTransport::startBlock (const clap_event_transport_t* transport, uint32_t numFrames) noexcept
 {
-    samplesCounted += framesOfLastBlock;
+    samplesPlayed += framesOfLastBlock;
     framesOfLastBlock = numFrames;
     hasTransport = transport != nullptr;
 
     if (! hasTransport)
     {
-        counting = false;
+        count.restart();
         return;
     }
 
     current = *transport;
     positionKnown = true;
-    beats = countedBeats (current);
-}
 
-double ClapTransport::countedBeats (const clap_event_transport_t& t) noexcept
-{
-    const auto hostBeats = beatsOf (t.song_pos_beats);
-
-    if (counting && playsAtTempo (t) && t.tempo == countTempo && sampleRate > 0.0)
-    {
-        // The host rounds to the nearest step; more than a step away, it has moved the song.
-        const auto counted = countStart + (double) samplesCounted * countTempo / (60.0 * sampleRate);
-
-        if (std::abs (hostBeats - counted) <= 1.0 / (double) CLAP_BEATTIME_FACTOR)
-            return counted;
-    }
-
-    counting = playsAtTempo (t);
-    countStart = hostBeats;
-    countTempo = t.tempo;
-    samplesCounted = 0;
-    return hostBeats;
+    // The host rounds to the nearest step of its fixed point.
+    beats = count.positionAt (beatsOf (current.song_pos_beats), 1.0 / (double) CLAP_BEATTIME_FACTOR, current.tempo,
+                              sampleRate, playsAtTempo (current), samplesPlayed);
 }
 
 void ClapTransport::moveTo (const clap_event_transport_t& transport) noexcept
@@ -67,7 +50,7 @@ void ClapTransport::moveTo (const clap_event_transport_t& transport) noexcept
     positionKnown = true;
 
     // The count starts again at the next block.
-    counting = false;
+    count.restart();
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ClapTransport::getPosition() const

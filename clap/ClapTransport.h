@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/SongPositionCount.h"
 #include <clap/events.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -11,10 +12,8 @@
     counts on from where the previous piece ended, exactly as within one block.
 
     CLAP gives the song position in fixed point, in steps of 2^-31 of a beat, where other formats
-    give a double. While the host plays on at one tempo, the position is therefore counted here
-    in double from the samples played since it last moved the song elsewhere, as hosts count it,
-    and the host's own figure is used only where it leaves that count by more than its rounding:
-    the processor then sees the beats that a VST3 host would give it, to the bit.
+    give a double, so the position is counted from the samples played (SongPositionCount): the
+    processor then sees the beats that a VST3 host would give it, to the bit.
 */
 class ClapTransport : public juce::AudioPlayHead
 {
@@ -35,19 +34,13 @@ public:
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
-    /** The song position of the block in beats, from the host's figure and the count. */
-    double countedBeats (const clap_event_transport_t& transport) noexcept;
-
     clap_event_transport_t current {};
     double beats = 0.0;
     bool hasTransport = false;
     bool positionKnown = false;
     double sampleRate = 0.0;
 
-    // The count: where and at what tempo the host last put the song, and the samples since.
-    bool counting = false;
-    double countStart = 0.0;
-    double countTempo = 0.0;
-    int64_t samplesCounted = 0;
+    SongPositionCount count;
+    int64_t samplesPlayed = 0;   // the count's clock
     uint32_t framesOfLastBlock = 0;
 };

@@ -1,12 +1,13 @@
 # The LV2 plug-in reads the song position the way Ardour sends it.
 #
 # JUCE's LV2 client takes the song position only from time:beat. Hosts such as Ardour send
-# time:bar and time:barBeat with the meter instead, and never time:beat, so the plug-in got a tempo
+# time:bar and time:barBeat with the metre instead, and never time:beat, so the plug-in got a tempo
 # and a playing transport but no position. The LV2 target compiles a copy of Debian's client with
-# one addition: when time:beat is missing, the position in quarter notes is
-# (bar × beatsPerBar + barBeat) × 4 / beatUnit. Each edit must find the text it expects in
-# Debian's file; when JUCE changes, the configure step stops here instead of building an
-# unpatched client.
+# one addition: when time:beat is missing, BarBeatPosition (processor/) works out the position in
+# quarter notes and the tempo from the bar, the beat in the bar, the metre, the float tempo and
+# time:frame, counting on from the host's timeline while it plays at one tempo. Each edit must find
+# the text it expects in Debian's file; when JUCE changes, the configure step stops here instead of
+# building an unpatched client.
 #
 # Included by the top-level CMakeLists.txt once the plug-in targets exist.
 
@@ -41,15 +42,31 @@ lentamo_lv2_client_edit ("{ mLV2_TIME__beat,              &atomBeat },\n"
                          "{ mLV2_TIME__beat,              &atomBeat },\n                                        { mLV2_TIME__barBeat,           &atomBarBeat },\n")
 lentamo_lv2_client_edit ("    X (LV2_TIME__beat)\n"
                          "    X (LV2_TIME__beat)\n    X (LV2_TIME__barBeat)\n")
+lentamo_lv2_client_edit ("#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
+                         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/BarBeatPosition.h\"\n")
+lentamo_lv2_client_edit ("    Optional<PositionInfo> info;\n    double sampleRate;\n"
+                         "    Optional<PositionInfo> info;\n    double sampleRate;\n    BarBeatPosition barBeatPosition;\n")
 lentamo_lv2_client_edit ("        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));\n"
 [=[        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));
 
         // Lentamo: hosts that send the bar and the beat in the bar instead of time:beat
         const auto bar = parser.parseNumericAtom<int64_t> (atomBar);
-        const auto barBeat = parser.parseNumericAtom<double> (atomBarBeat);
+        const auto barBeat = parser.parseNumericAtom<float> (atomBarBeat);
+        const auto bpm = parser.parseNumericAtom<float> (atomBeatsPerMinute);
+        const auto frame = parser.parseNumericAtom<int64_t> (atomFrame);
 
-        if (! info->getPpqPosition().hasValue() && bar && barBeat && numerator && denominator && *denominator > 0)
-            info->setPpqPosition (((double) *bar * (double) *numerator + *barBeat) * 4.0 / (double) *denominator);
+        if (! info->getPpqPosition().hasValue() && bar && barBeat && bpm && numerator && denominator)
+        {
+            const BarBeatPosition::Figures figures { *bar, *barBeat, (double) *numerator, (int) *denominator, *bpm,
+                                                     frame ? std::optional<int64_t> (*frame) : std::nullopt,
+                                                     parser.parseNumericAtom<float> (atomSpeed).orFallback (0.0f) != 0.0f };
+
+            if (const auto position = barBeatPosition.read (figures, sampleRate))
+            {
+                info->setPpqPosition (position->quarters);
+                info->setBpm (position->tempo);
+            }
+        }
 ]=])
 
 # Written only when the text changes, so a reconfigure does not rebuild the LV2 plug-in.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Ardour (headless, ../shared/tools/ardour) renders the plug-in in one format at a tempo that is not
-# a whole number, from the middle of a bar, with two parameters set just before a fast offline
-# export; lentamo-render renders Ardour's dry input with the same tempo, start and parameters, and
-# the two must agree.
+# Ardour (headless, ../shared/tools/ardour) renders the plug-in in one format for each row of the
+# table below (tempo, metre, where the export starts), with two parameters set just before a fast
+# offline export; lentamo-render renders Ardour's dry input with the same tempo, start and
+# parameters, and the two must agree in every row.
 #   ardour-export.sh TOOLS_DIR LV2|VST3|LXVST PLUGIN RENDER_TOOL WAV_COMPARE [LV2_URI]
 set -euo pipefail
 tools=$1 format=$2 plugin=$3 render_tool=$4 compare=$5 uri=${6:-}
@@ -12,35 +12,71 @@ ardour_render="$tools/ardour/ardour-render"
 [ -x "$ardour_render" ] || skip "the Ardour render script is not at $ardour_render (see ../shared/tools/README.md)"
 command -v ardour7-lua >/dev/null || skip "Ardour is not installed (Debian package ardour; scripts/setup.sh installs it)"
 command -v soxi >/dev/null || skip "SoX is not installed (Debian package sox; scripts/setup.sh installs it)"
+command -v python3 >/dev/null || skip "Python 3 is not installed (Debian package python3), which the render script needs"
 
-# Ardour keeps a tempo as whole ticks of a 282,240,000 Hz clock per beat and a position as whole
-# 1/1920 beats. At 93.75 BPM both are exact, and at 48 kHz a beat is 30,720 samples: beat 6.5 is
-# 4.16 s, and every 1024-sample cycle starts on a whole tick.
-bpm=93.75 start_beats=6.5 start_seconds=4.16 seconds=6
-mix=0.5 mode=0
+# BPM, metre, start in seconds. Ardour gives an LV2 plug-in the position as a bar and a beat in the
+# bar, which it counts its own way where the metre's beat is not a quarter note (6/8, 7/8, 2/2; in
+# 2/2 at 5.5 quarter notes it names the beat that starts at 6), and the tempo as a float, which
+# leaves 93.7 BPM off by a few parts in 10^8. At 93.75 BPM and 4.16 s the start is beat 6.5
+# exactly; at 93.7 BPM no start but 0 falls on one of Ardour's ticks.
+rows=(
+    "93.75 4/4 4.16"
+    "93.7 4/4 4.16"
+    "120 6/8 2.75"
+    "93.7 7/8 0"
+    "120 2/2 2.75"
+)
+rate=48000 seconds=6 mix=0.5 mode=0
 
-# Kept after the run (in the test's working folder) for a look at the renders and Ardour's log.
+# The tempo and the start as Ardour plays them: it keeps a tempo as whole ticks of its
+# 282,240,000 Hz clock per quarter note (93.7 BPM plays at 93.70000016986667), and a position as
+# whole 1/1920 quarter notes, so a start between two of them begins on the nearer one.
+ardour_timing() {
+    python3 -c "
+clock = 282240000 * 60
+ticks = round (clock / $1)
+sample = int ($rate * $2 + 0.5)
+position = sample * 282240000 // $rate * 1920
+print (repr (clock / ticks), repr ((2 * position + ticks) // (2 * ticks) / 1920))"
+}
+
+# Kept after the run (in the test's working folder) for a look at the renders and Ardour's logs.
 work="$PWD/ardour-$format"
 rm -rf "$work" && mkdir -p "$work"
 export TMPDIR=$work   # Ardour's private home, session and scanner cache
-export BPM=$bpm METER=4/4 START_SECONDS=$start_seconds EXPORT_SECONDS=$seconds RATE=48000 BUFSIZE=1024
-export GEN=PosNoise OUT_DIR=$work
+export RATE=$rate BUFSIZE=1024 EXPORT_SECONDS=$seconds GEN=PosNoise
 
-run_ardour() { "$ardour_render" >/dev/null || { tail -n 20 "$work/$OUT_NAME.ardour.log"; exit 1; }; }
-PLUG_TYPE=none OUT_NAME=dry run_ardour
+if [ "$format" = LV2 ]; then
+    mkdir "$work/lv2" && ln -s "$plugin" "$work/lv2/"
+fi
 
-case $format in
-    LV2)
-        mkdir "$work/lv2" && ln -s "$plugin" "$work/lv2/"
-        # Ardour names an LV2 plug-in's parameters by property URI.
-        PLUG_TYPE=LV2 PLUG_ID=$uri LV2_PATH="$work/lv2" AC_PARAMS="property-$uri:mix=$mix;property-$uri:mode=$mode" \
-            OUT_NAME=host run_ardour ;;
-    VST3|LXVST)
-        PLUG_TYPE=$format PLUG_ID=Lentamo PLUG_PATH=$plugin AC_PARAMS="Mix=$mix;Mode=$mode" \
-            OUT_NAME=host run_ardour ;;
-esac
-grep -q " <- " "$work/host.ardour.log" || { echo "FAILED: Ardour set no parameter"; cat "$work/host.ardour.log"; exit 1; }
+run_ardour() { "$ardour_render" >/dev/null || { tail -n 20 "$OUT_DIR/$OUT_NAME.ardour.log"; exit 1; }; }
 
-"$render_tool" "$work/dry.wav" "$work/tool.wav" --tempo $bpm --start $start_beats --block 1024 \
-    --set Mix=$mix --set Mode=$mode --quiet
-"$compare" "$work/host.wav" "$work/tool.wav" --differs-from "$work/dry.wav"
+failed=0
+for row in "${rows[@]}"; do
+    read -r bpm meter start_seconds <<<"$row"
+    read -r tempo start_beats < <(ardour_timing "$bpm" "$start_seconds")
+    out="$work/$bpm-${meter/\//_}-$start_seconds"
+    mkdir -p "$out"
+    export BPM=$bpm METER=$meter START_SECONDS=$start_seconds OUT_DIR=$out
+
+    # The generator is keyed on the timeline's sample alone: rows that start together share their input.
+    dry="$work/dry-$start_seconds.wav"
+    [ -f "$dry" ] || OUT_DIR=$work PLUG_TYPE=none OUT_NAME=dry-$start_seconds run_ardour
+    case $format in
+        LV2)
+            # Ardour names an LV2 plug-in's parameters by property URI.
+            PLUG_TYPE=LV2 PLUG_ID=$uri LV2_PATH="$work/lv2" \
+                AC_PARAMS="property-$uri:mix=$mix;property-$uri:mode=$mode" OUT_NAME=host run_ardour ;;
+        VST3|LXVST)
+            PLUG_TYPE=$format PLUG_ID=Lentamo PLUG_PATH=$plugin AC_PARAMS="Mix=$mix;Mode=$mode" \
+                OUT_NAME=host run_ardour ;;
+    esac
+    grep -q " <- " "$out/host.ardour.log" || { echo "FAILED: Ardour set no parameter"; cat "$out/host.ardour.log"; exit 1; }
+
+    "$render_tool" "$dry" "$out/tool.wav" --tempo "$tempo" --start "$start_beats" --block 1024 \
+        --set Mix=$mix --set Mode=$mode --quiet
+    echo "$bpm BPM, $meter, from ${start_seconds} s (beat $start_beats):"
+    "$compare" "$out/host.wav" "$out/tool.wav" --differs-from "$dry" || failed=1
+done
+exit $failed
