@@ -82,13 +82,13 @@ void AudioProcessorNotesBase::readTransport()
             const auto difference = std::abs (*ppq - globals.songPosition);
 
             if (difference > 0.001 || difference < 1e-10)
-                globals.songPosition = *ppq;
+                countFrom (*ppq);
         }
         else if (! wasPlaying)
         {
             // A host that tells nothing of where it plays: the grid starts where playback does,
             // not wherever the count stood after however long the instance had existed.
-            globals.songPosition = 0.0;
+            countFrom (0.0);
         }
     }
 
@@ -111,10 +111,24 @@ juce::Optional<double> AudioProcessorNotesBase::songPositionOf (const juce::Audi
     return {};
 }
 
+void AudioProcessorNotesBase::countFrom (double songPosition) noexcept
+{
+    auto& globals = engineContext.globals();
+    globals.songPosition = countStart = songPosition;
+    countedSamples = 0;
+    countTempo = globals.tempo;
+    countRate = globals.sampleRate;
+}
+
 void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
 {
     auto& globals = engineContext.globals();
-    globals.songPosition += globals.tempo / 60.0 * numSamples / globals.sampleRate;
+
+    if (globals.tempo != countTempo || globals.sampleRate != countRate)
+        countFrom (globals.songPosition);
+
+    countedSamples += numSamples;
+    globals.songPosition = countStart + (double) countedSamples * globals.tempo / (60.0 * globals.sampleRate);
 }
 
 void AudioProcessorNotesBase::processChunk (juce::AudioBuffer<float>& buffer, int start, int length)

@@ -54,6 +54,17 @@ private:
     */
     juce::Optional<double> songPositionOf (const juce::AudioPlayHead::PositionInfo& info) const;
     void advanceSongPosition (int numSamples) noexcept;
+    void countFrom (double songPosition) noexcept;
+
+    /** The engine's own count of the song position while the host plays on at one tempo: from
+        where it last took the host's figure, the samples since at that tempo, as a host with a
+        double-precision transport computes it. Adding each chunk's share instead would drift by
+        a rounding per chunk, enough to move a loop start that falls on a chunk's edge by a sample.
+    */
+    double countStart = 0.0;
+    int64_t countedSamples = 0;
+    double countTempo = 0.0;
+    double countRate = 0.0;
 
     std::unique_ptr<AudioProcessorMixin> capture;
     ToneBase* tone = nullptr;

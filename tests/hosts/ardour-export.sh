@@ -18,13 +18,16 @@ command -v python3 >/dev/null || skip "Python 3 is not installed (Debian package
 # bar, which it counts its own way where the metre's beat is not a quarter note (6/8, 7/8, 2/2; in
 # 2/2 at 5.5 quarter notes it names the beat that starts at 6), and the tempo as a float, which
 # leaves 93.7 BPM off by a few parts in 10^8. At 93.75 BPM and 4.16 s the start is beat 6.5
-# exactly; at 93.7 BPM no start but 0 falls on one of Ardour's ticks.
+# exactly; at 93.7 BPM no start but 0 falls on one of Ardour's ticks. At 120 BPM from 0 a loop
+# starts on a chunk's edge (sample 192000), where a count of the song position that drifts by a
+# rounding per chunk would move it by a sample.
 rows=(
     "93.75 4/4 4.16"
     "93.7 4/4 4.16"
     "120 6/8 2.75"
     "93.7 7/8 0"
     "120 2/2 2.75"
+    "120 4/4 0"
 )
 rate=48000 seconds=6 mix=0.5 mode=0
 
