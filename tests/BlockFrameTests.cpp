@@ -14,10 +14,12 @@ namespace
         {
             starts.push_back (start);
             chunks.push_back (count);
+            positions.push_back (context.globals().songPosition);
         }
 
         std::vector<int>& chunks;
         std::vector<int> starts;
+        std::vector<double> positions;   // the song position each chunk starts at
     };
 
     class TransportEvents : public EventHandler
@@ -129,6 +131,36 @@ TEST_F (BlockFrame, HostJumpsBeyondAThousandthOfABeatReanchorAtTheNextBlock)
     playHead.set (120.0, 50.0, false);
     runBlock (processor, 441);
     EXPECT_DOUBLE_EQ (globals().songPosition, 1.0 + 0.04);
+}
+
+TEST_F (BlockFrame, RoundedHostPositionsLeaveAnExactCount)
+{
+    // A host that gives its position in whole 1/1920 beats, in blocks of 1024 at 48 kHz and
+    // 120 BPM: between its figures the engine counts on by itself, and a chunk that starts where
+    // a loop does (bar 3, sample 192000) must see that beat exactly, or the loop starts a sample
+    // late. A sum of the chunks' shares drifts below it by a rounding.
+    processor.prepareToPlay (48000.0, 1024);
+    std::vector<int> chunks;
+    auto recorder = std::make_unique<ChunkRecorder> (processor, chunks);
+    auto* r = recorder.get();
+    processor.setCapture (std::move (recorder));
+
+    int64_t played = 0;
+    const auto exactAt = [] (int64_t samples) { return (double) samples * 120.0 / (60.0 * 48000.0); };
+
+    while (played < 200000)
+    {
+        playHead.set (120.0, std::round (exactAt (played) * 1920.0) / 1920.0, true);
+        runBlock (processor, 1024);
+        played += 1024;
+    }
+
+    const auto chunkAtBar3 = (size_t) (192000 / 512);
+    ASSERT_GT (r->positions.size(), chunkAtBar3);
+    EXPECT_EQ (r->positions[chunkAtBar3], 8.0);
+
+    for (size_t chunk = 0; chunk < r->positions.size(); ++chunk)
+        ASSERT_NEAR (r->positions[chunk], exactAt ((int64_t) chunk * 512), 1e-12) << "chunk " << chunk;
 }
 
 TEST_F (BlockFrame, HostsWithoutAMusicalPositionStillPlaceTheGrid)
