@@ -23,6 +23,7 @@
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,8 @@ namespace
 
     //==============================================================================
     // The host's side: one clap_host_t for every instance, which runs everything on the thread
-    // that started it and calls process() there too.
+    // that started it and calls process() there too. The checks need no main-thread callbacks, so
+    // the host ignores requests for them.
     struct Host
     {
         struct Timer
@@ -57,40 +59,22 @@ namespace
         std::thread::id mainThread = std::this_thread::get_id();
         bool inProcess = false;
         std::vector<Timer> timers;
-        std::vector<const clap_plugin_t*> callbackRequests;
         const clap_plugin_t* creating = nullptr;   // the instance whose init is running
 
         Host();
 
-        /** What a host does between blocks and while the editor is open: the plug-ins' timers and
-            the main-thread callbacks they asked for.
-        */
+        /** What a host does between blocks and while the editor is open: the plug-ins' timers. */
         void idle()
         {
             for (const auto& timer : std::vector<Timer> (timers))
                 if (const auto* support = (const clap_plugin_timer_support_t*) timer.plugin->get_extension (timer.plugin, CLAP_EXT_TIMER_SUPPORT))
                     support->on_timer (timer.plugin, timer.id);
-
-            for (const auto* plugin : std::exchange (callbackRequests, {}))
-                plugin->on_main_thread (plugin);
         }
 
         void forget (const clap_plugin_t* plugin)
         {
-            std::vector<Timer> kept;
-
-            for (const auto& timer : timers)
-                if (timer.plugin != plugin)
-                    kept.push_back (timer);
-
-            timers = kept;
-            std::vector<const clap_plugin_t*> requests;
-
-            for (const auto* request : callbackRequests)
-                if (request != plugin)
-                    requests.push_back (request);
-
-            callbackRequests = requests;
+            timers.erase (std::remove_if (timers.begin(), timers.end(), [plugin] (const Timer& t) { return t.plugin == plugin; }),
+                          timers.end());
         }
     };
 
