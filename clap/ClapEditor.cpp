@@ -1,4 +1,5 @@
 #include "clap/ClapEditor.h"
+#include "clap/ClapPlatform.h"
 #include <cmath>
 #include <cstring>
 
@@ -71,8 +72,8 @@ ClapEditor::~ClapEditor()
 
 bool ClapEditor::isApiSupported (const char* api, bool isFloating) const
 {
-    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! isFloating
-           && processor.hasEditor() && host.hasTimers();
+    return api != nullptr && std::strcmp (api, ClapPlatform::windowApi) == 0 && ! isFloating
+           && processor.hasEditor() && (host.hasTimers() || ! ClapPlatform::messageLoopNeedsHostTimer);
 }
 
 bool ClapEditor::create (const char* api, bool isFloating)
@@ -125,10 +126,10 @@ bool ClapEditor::setSize (uint32_t width, uint32_t height) const
 
 bool ClapEditor::setParent (const clap_window_t& parent)
 {
-    if (window == nullptr || parent.api == nullptr || std::strcmp (parent.api, CLAP_WINDOW_API_X11) != 0)
+    if (window == nullptr || parent.api == nullptr || std::strcmp (parent.api, ClapPlatform::windowApi) != 0)
         return false;
 
-    window->addToDesktop (0, (void*) (uintptr_t) parent.x11);
+    window->addToDesktop (0, ClapPlatform::nativeParent (parent));
     window->setVisible (true);
     return true;
 }

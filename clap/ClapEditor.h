@@ -5,7 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
-/** The gui extension: the processor's editor embedded in the host's X11 window.
+/** The gui extension: the processor's editor embedded in the host's window (X11 on Linux, Win32
+    on Windows: ClapPlatform).
 
     The editor sits in a window component of its own that is always the size of the editor as
     drawn (its own size times the host's scale), as in JUCE's VST3 client: when the editor
@@ -18,7 +19,9 @@ public:
     ClapEditor (juce::AudioProcessor& processor, ClapHost& host);
     ~ClapEditor();
 
-    /** Embedded X11 only, and only with a host that has timers to run JUCE's message loop. */
+    /** Embedded in the platform's windows only, and on Linux only with a host that has timers to
+        run JUCE's message loop.
+    */
     bool isApiSupported (const char* api, bool isFloating) const;
 
     bool create (const char* api, bool isFloating);

@@ -1,4 +1,5 @@
 #include "clap/ClapExtensions.h"
+#include "clap/ClapPlatform.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ClapRender.h"
 #include "clap/ClapState.h"
@@ -84,10 +85,10 @@ namespace
     const clap_plugin_gui_t gui {
         [] (const clap_plugin_t* p, const char* api, bool isFloating) { return instance (p).getEditor().isApiSupported (api, isFloating); },
         [] (const clap_plugin_t* p, const char** api, bool* isFloating) {
-            if (api == nullptr || isFloating == nullptr || ! instance (p).getEditor().isApiSupported (CLAP_WINDOW_API_X11, false))
+            if (api == nullptr || isFloating == nullptr || ! instance (p).getEditor().isApiSupported (ClapPlatform::windowApi, false))
                 return false;
 
-            *api = CLAP_WINDOW_API_X11;
+            *api = ClapPlatform::windowApi;
             *isFloating = false;
             return true;
         },

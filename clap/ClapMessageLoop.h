@@ -4,8 +4,9 @@
     where the host calls everything but the audio: the processor's timer, the editor's painting,
     its mouse and the asynchronous updates then run where the host expects the plug-in's GUI work.
 
-    The host gives no loop of its own to join, only timers; the plug-in's timer dispatches what
-    waits, as JUCE's VST 2.4 client does when the host calls its idle function.
+    On Linux the host gives no loop of its own to join, only timers; the plug-in's timer
+    dispatches what waits, as JUCE's VST 2.4 client does when the host calls its idle function.
+    On Windows the host's own message loop dispatches JUCE's messages (ClapPlatform).
 */
 class ClapMessageLoop
 {

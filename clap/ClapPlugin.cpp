@@ -1,5 +1,6 @@
 #include "clap/ClapPlugin.h"
 #include "clap/ClapExtensions.h"
+#include "clap/ClapPlatform.h"
 #include "processor/AudioProcessorNotesBase.h"
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ ClapPlugin::~ClapPlugin()
 bool ClapPlugin::init()
 {
     host.findExtensions();
-    hasTimer = host.registerTimer (ClapMessageLoop::periodMs, timerId);
+    hasTimer = ClapPlatform::messageLoopNeedsHostTimer && host.registerTimer (ClapMessageLoop::periodMs, timerId);
     return true;
 }
 

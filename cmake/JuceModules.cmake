@@ -23,7 +23,7 @@ function (lentamo_precompile_juce target)
     # mode of our sources' warnings, which changes what the compiler predefines; a header made
     # without it would not fit them.
     target_include_directories (${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
-    if (NOT LENTAMO_WINDOWS_VST2_ONLY)
+    if (NOT LENTAMO_WINDOWS_PLUGINS_ONLY)
         get_target_property (binary_dir ${target} BINARY_DIR)
         set_source_files_properties ("${binary_dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx" TARGET_DIRECTORY ${target}
                                      PROPERTIES COMPILE_OPTIONS -Wpedantic)

@@ -4,7 +4,8 @@
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (both trees build the core
 #      and its tests only, with no GUI),
 #   3. the plug-ins, the render tool, every test executable and the benchmarks (release build),
-#   4. the Windows VST 2.4 DLL, cross-built and checked under Wine against the Linux build,
+#   4. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
+#      Linux build,
 #   5. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
 #      and Ardour where ../shared/tools has them (labels core, plugin, hosting, display,
 #      validators, ardour).
@@ -75,7 +76,7 @@ ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 # The benchmarks are not run here, but built, so that a change that breaks them shows at once.
 step "Release: plug-ins, render tool, tests and benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
     --target all LentamoBenchmarks LentamoPluginBenchmarks
-step "Windows: Lentamo.dll cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
+step "Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
 
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
 status=0

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows VST 2.4 plug-in, Lentamo.dll, with MinGW-w64 and proves it under Wine:
+# Cross-builds the Windows plug-ins with MinGW-w64, in one build tree, and proves them under Wine:
 #   1. installs the Debian packages it needs (only when something is missing);
 #   2. builds static Windows libjpeg and libpng from Debian's source packages, once, into
 #      build-win/deps (apt reads a source list of its own there; the system's apt setup is untouched);
-#   3. cross-builds build-win/plugin/Lentamo_artefacts/Release/VST/Lentamo.dll;
-#   4. checks that the DLL exports only VSTPluginMain and imports only Windows system DLLs;
-#   5. runs the project's test host (tests/vst2host) natively against the Linux Lentamo.so, then
-#      as a Windows program under Wine against Lentamo.dll, comparing the two builds' audio.
-# The Linux plug-in comes from the build folder LENTAMO_LINUX_BUILD (default: build).
+#   3. cross-builds, in build-win/plugin/Lentamo_artefacts/Release/, the VST 2.4 plug-in
+#      VST/Lentamo.dll, the VST3 bundle VST3/Lentamo.vst3 and the CLAP plug-in CLAP/Lentamo.clap;
+#   4. checks what each binary exports and that it imports only Windows system DLLs;
+#   5. runs the project's test hosts (tests/testhosts, one per format) natively against the Linux
+#      plug-ins, then as Windows programs under Wine against the Windows ones: the Windows audio,
+#      saved records and editors are compared with the Linux build's, and the records go both ways;
+#   6. runs Steinberg's VST3 validator, cross-built for Windows, on the bundle under Wine, where
+#      ../shared/tools has it.
+# The Linux plug-ins come from the build folder LENTAMO_LINUX_BUILD (default: build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -114,14 +118,21 @@ build_image_libraries()
     echo "$wanted" > "$prefix/complete"
 }
 
+# Where the cross build puts each format, relative to build-win.
+win_artefacts="plugin/Lentamo_artefacts/Release"
+win_vst2="$win_artefacts/VST/Lentamo.dll"
+win_vst3="$win_artefacts/VST3/Lentamo.vst3"
+win_clap="$win_artefacts/CLAP/Lentamo.clap"
+plugin_targets=(Lentamo_VST Lentamo_VST3 Lentamo_CLAP)
+
 cross_build()
 {
-    echo "== Cross build: Lentamo.dll"
+    echo "== Cross build: Lentamo.dll, Lentamo.vst3, Lentamo.clap"
     cmake --no-warn-unused-cli -S . -B "$out/plugin" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
           -DLENTAMO_WINDOWS_DEPS="$out/deps/prefix" >/dev/null
 
     # MinGW's compiler warns about JUCE's own code at length; the log keeps it, failures show it.
-    if ! cmake --build "$out/plugin" -j "$jobs" --target Lentamo_VST > "$out/plugin-build.log" 2>&1; then
+    if ! cmake --build "$out/plugin" -j "$jobs" --target "${plugin_targets[@]}" > "$out/plugin-build.log" 2>&1; then
         grep -E 'error|Error' "$out/plugin-build.log" | head -n 40
         echo "error: the cross build failed; the whole output is in $out/plugin-build.log" >&2
         exit 1
@@ -130,14 +141,15 @@ cross_build()
 
 build_hosts()
 {
-    echo "== Linux build: Lentamo.so; the test host for Linux and for Windows"
+    echo "== Linux build: the Linux plug-ins; the test hosts for Linux and for Windows"
     cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$linux_build" -j "$jobs" --target Lentamo_VST
+    cmake --build "$linux_build" -j "$jobs" --target "${plugin_targets[@]}" > "$out/linux-build.log" 2>&1 \
+        || { tail -n 40 "$out/linux-build.log"; exit 1; }
 
-    cmake -S tests/vst2host -B "$out/host-linux" >/dev/null
-    cmake --build "$out/host-linux" -j "$jobs"
-    cmake --no-warn-unused-cli -S tests/vst2host -B "$out/host-windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
-    cmake --build "$out/host-windows" -j "$jobs"
+    cmake -S tests/testhosts -B "$out/host-linux" >/dev/null
+    cmake --build "$out/host-linux" -j "$jobs" >/dev/null
+    cmake --no-warn-unused-cli -S tests/testhosts -B "$out/host-windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
+    cmake --build "$out/host-windows" -j "$jobs" >/dev/null
 }
 
 dll_passed=0
@@ -155,53 +167,111 @@ dll_check()
 }
 
 # Windows' own DLLs, which every Windows machine has. MinGW's runtime DLLs are not among them:
-# the plug-in links its C and C++ runtimes statically.
+# the plug-ins link their C and C++ runtimes statically.
 system_dlls=(
     advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d2d1.dll dwmapi.dll dwrite.dll dxgi.dll
     gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll rpcrt4.dll setupapi.dll
     shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll
 )
 
+# A Windows binary's exports, which must be exactly the given names, and its imports.
 check_dll()
 {
-    local dll="$1" dump exports imports foreign=""
+    local dll="$1" name="${1##*/}" wanted dump exports imports import foreign=""
+    wanted=$(echo "${@:2}" | tr ' ' '\n' | sort | tr '\n' ' ')
     dump=$(x86_64-w64-mingw32-objdump -p "$dll")
     exports=$(echo "$dump" | awk '/^\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
                                    table && /^$/ { table = 0 }
-                                   table { print $NF }' | tr '\n' ' ')
+                                   table { print $NF }' | sort | tr '\n' ' ')
     imports=$(echo "$dump" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
 
-    [ "$exports" = "VSTPluginMain " ] && dll_check ok "exports exactly VSTPluginMain" \
-        || dll_check fail "exports exactly VSTPluginMain" "exports: $exports"
+    [ "$exports" = "$wanted" ] && dll_check ok "$name exports exactly ${wanted% }" \
+        || dll_check fail "$name exports exactly ${wanted% }" "exports: $exports"
 
-    for name in $imports; do
-        [[ " ${system_dlls[*]} " == *" $name "* ]] || foreign+="$name "
+    for import in $imports; do
+        [[ " ${system_dlls[*]} " == *" $import "* ]] || foreign+="$import "
     done
-    [ -n "$imports" ] && [ -z "$foreign" ] && dll_check ok "imports only Windows system DLLs ($imports)" \
-        || dll_check fail "imports only Windows system DLLs" "not system DLLs: ${foreign:-none found}"
+    [ -n "$imports" ] && [ -z "$foreign" ] && dll_check ok "$name imports only Windows system DLLs ($imports)" \
+        || dll_check fail "$name imports only Windows system DLLs" "not system DLLs: ${foreign:-none found}"
 }
 
-# Runs a test host, shows its report and adds its closing counts to the totals.
+check_binaries()
+{
+    echo "== The Windows binaries: exports and imports"
+    check_dll "$out/$win_vst2" VSTPluginMain
+    local vst3_binary="$out/$win_vst3/Contents/x86_64-win/Lentamo.vst3"
+    [ -f "$vst3_binary" ] && dll_check ok "the VST3 bundle holds Contents/x86_64-win/Lentamo.vst3" \
+        || dll_check fail "the VST3 bundle holds Contents/x86_64-win/Lentamo.vst3" "not found"
+    [ -f "$vst3_binary" ] && check_dll "$vst3_binary" GetPluginFactory InitDll ExitDll
+    check_dll "$out/$win_clap" clap_entry
+}
+
+# Runs a test host with its report in a log; prints its comparisons, any failures and its count,
+# and adds the count to the totals.
 host_passed=0
 host_failed=0
 
 run_host()
 {
-    local log="$1"
-    shift
-    "$@" > "$log" 2>&1 || true
-    cat "$log"
+    local title="$1" log="$2"
+    shift 2
+    local start=$SECONDS
+    # A host that hangs (a plug-in waiting for ever) fails here rather than holding the test command.
+    timeout --kill-after=10 300 "$@" > "$log" 2>&1 || true
 
     local counts
     counts=$(tr -d '\r' < "$log" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1 || true)
     if [ -z "$counts" ]; then
-        echo "FAIL the test host ended without its report"
+        echo "FAIL $title: the test host ended without its report ($log):"
+        tail -n 20 "$log"
         host_failed=$((host_failed + 1))
         return
     fi
+    echo "$title: $counts ($((SECONDS - start)) s)"
+    tr -d '\r' < "$log" | grep -E '^(FAIL|     compared)' || true
     host_passed=$((host_passed + $(echo "$counts" | cut -d' ' -f1)))
     host_failed=$((host_failed + $(echo "$counts" | cut -d' ' -f3)))
 }
+
+run_linux_hosts()
+{
+    echo "== Linux: the test hosts load the Linux plug-ins"
+    local hosts="$out/host-linux" plugins="$linux_build/Lentamo_artefacts/Release"
+    run_host "VST 2.4" "$out/linux-vst2.log" "$hosts/lentamo-vst2host" "$plugins/VST/Lentamo.so" \
+        --write "$out/linux-vst2.f32" --screenshot "$out/editor-linux.bmp" --save-state "$out/linux-vst2.record"
+    run_host "VST3" "$out/linux-vst3.log" "$hosts/lentamo-vst3host" "$plugins/VST3/Lentamo.vst3" \
+        --write "$out/linux-vst3.f32" --save-state "$out/linux-vst3.record"
+    # The CLAP editor's picture, taken as it opens with the defaults, is what the Windows VST3 and
+    # CLAP editors are compared with: the editor is the same in every format, and JUCE's Linux
+    # VST3 editor expects a host's run loop that the VST3 test host does not have.
+    run_host "CLAP" "$out/linux-clap.log" "$hosts/lentamo-claphost" "$plugins/CLAP/Lentamo.clap" \
+        --write "$out/linux-clap.f32" --save-state "$out/linux-clap.record" --screenshot "$out/editor-linux-clap.bmp"
+}
+
+# The records that the Windows plug-ins saved: one and the same in every format, and each loads
+# in the Linux plug-in of its format.
+check_windows_records()
+{
+    echo "== The Windows records: the same in every format, loaded by the Linux plug-ins"
+    local record size
+    for record in windows-vst3 windows-clap; do
+        cmp -s "$out/windows-vst2.record" "$out/$record.record" \
+            && dll_check ok "${record#windows-}'s record is the VST 2.4 record, byte for byte" \
+            || dll_check fail "${record#windows-}'s record is the VST 2.4 record, byte for byte" "they differ"
+    done
+    size=$(stat -c %s "$out/windows-vst2.record" 2>/dev/null || echo 0)
+    [ "$size" = 224 ] && dll_check ok "the Windows record is 224 bytes" || dll_check fail "the Windows record is 224 bytes" "$size bytes"
+
+    local hosts="$out/host-linux" plugins="$linux_build/Lentamo_artefacts/Release"
+    run_host "VST 2.4" "$out/linux-vst2-records.log" "$hosts/lentamo-vst2host" "$plugins/VST/Lentamo.so" \
+        --load-state "$out/windows-vst2.record"
+    run_host "VST3" "$out/linux-vst3-records.log" "$hosts/lentamo-vst3host" "$plugins/VST3/Lentamo.vst3" \
+        --load-state "$out/windows-vst3.record"
+    run_host "CLAP" "$out/linux-clap-records.log" "$hosts/lentamo-claphost" "$plugins/CLAP/Lentamo.clap" \
+        --load-state "$out/windows-clap.record"
+}
+
+validator_seconds=0
 
 run_wine_checks()
 {
@@ -216,10 +286,35 @@ run_wine_checks()
     fi
 
     # Paths relative to build-win, which Wine sees as the current folder on its drive Z:.
-    echo "== Wine: the Windows test host loads Lentamo.dll"
+    echo "== Wine: the Windows test hosts load the Windows plug-ins"
     cd "$out"
-    run_host wine.log "$wine" 'host-windows\lentamo-vst2host.exe' 'plugin\Lentamo_artefacts\Release\VST\Lentamo.dll' \
-        --compare linux.f32 --screenshot editor-windows.bmp
+    local hosts='host-windows'
+    run_host "VST 2.4" wine.log "$wine" "$hosts\\lentamo-vst2host.exe" "${win_vst2//\//\\}" \
+        --compare linux-vst2.f32 --screenshot editor-windows.bmp \
+        --save-state windows-vst2.record --load-state linux-vst2.record
+    run_host "VST3" wine-vst3.log "$wine" "$hosts\\lentamo-vst3host.exe" "${win_vst3//\//\\}" \
+        --compare linux-vst3.f32 --editor editor-linux-clap.bmp --screenshot editor-windows-vst3.bmp \
+        --save-state windows-vst3.record --load-state linux-vst3.record
+    run_host "CLAP" wine-clap.log "$wine" "$hosts\\lentamo-claphost.exe" "${win_clap//\//\\}" \
+        --compare linux-clap.f32 --editor editor-linux-clap.bmp --screenshot editor-windows-clap.bmp \
+        --save-state windows-clap.record --load-state linux-clap.record
+
+    local validator="$root/../shared/tools/vst3-validator-win64/validator.exe" start=$SECONDS
+    if [ -f "$validator" ]; then
+        echo "== Wine: Steinberg's VST3 validator (Windows build) on Lentamo.vst3"
+        local result
+        if "$wine" "$validator" -e "${win_vst3//\//\\}" > validator-wine.log 2>&1; then
+            result=$(tr -d '\r' < validator-wine.log | grep -E '^Result: ' | tail -n 1)
+            [[ "$result" == *" 0 tests failed"* ]] && dll_check ok "validator -e: ${result#Result: }" \
+                || dll_check fail "validator -e" "${result:-no result} (build-win/validator-wine.log)"
+        else
+            dll_check fail "validator -e" "$(tr -d '\r' < validator-wine.log | grep -E '^Result: ' | tail -n 1) (build-win/validator-wine.log)"
+        fi
+    else
+        echo "== SKIPPED the VST3 validator under Wine: ../shared/tools/vst3-validator-win64/validator.exe is missing"
+    fi
+    validator_seconds=$((SECONDS - start))
+
     cd "$root"
     "${wine%/*}/wineserver" -k 2>/dev/null || true
 }
@@ -243,21 +338,23 @@ start=$SECONDS
 cross_build
 cross_seconds=$((SECONDS - start))
 
+start=$SECONDS
 build_hosts
+hosts_seconds=$((SECONDS - start))
 
-dll="$out/plugin/Lentamo_artefacts/Release/VST/Lentamo.dll"
-echo "== Lentamo.dll: exports and imports"
-check_dll "$dll"
-
-echo "== Linux: the test host loads Lentamo.so"
-run_host "$out/linux.log" "$out/host-linux/lentamo-vst2host" "$linux_build/Lentamo_artefacts/Release/VST/Lentamo.so" \
-    --write "$out/linux.f32" --screenshot "$out/editor-linux.bmp"
+check_binaries
+run_linux_hosts
 
 start=$SECONDS
 run_wine_checks
 wine_seconds=$((SECONDS - start))
 
-echo "== Windows: Lentamo.dll is $(stat -c %s "$dll") bytes; libjpeg and libpng ${deps_seconds} s," \
-     "cross build ${cross_seconds} s, Wine checks ${wine_seconds} s"
+check_windows_records
+
+echo "== Windows: Lentamo.dll $(stat -c %s "$out/$win_vst2") bytes," \
+     "Lentamo.vst3 $(stat -c %s "$out/$win_vst3/Contents/x86_64-win/Lentamo.vst3" 2>/dev/null || echo 0) bytes," \
+     "Lentamo.clap $(stat -c %s "$out/$win_clap") bytes"
+echo "   libjpeg and libpng ${deps_seconds} s, cross build ${cross_seconds} s, Linux build and test hosts ${hosts_seconds} s," \
+     "Wine checks ${wine_seconds} s (of which the validator ${validator_seconds} s)"
 echo "windows: $((dll_passed + host_passed)) passed, $((dll_failed + host_failed)) failed"
 [ $((dll_failed + host_failed)) -eq 0 ]

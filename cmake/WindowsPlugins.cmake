@@ -1,4 +1,4 @@
-# The Windows VST 2.4 DLL, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake).
+# The Windows plug-ins (VST 2.4, VST3, CLAP), cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake).
 # Included by the top-level CMakeLists.txt for the Windows build only, before JUCE is set up.
 
 # JUCE adds the VST 2 interface folder to the include path; /usr/include itself would bring the

@@ -1,6 +1,6 @@
 #pragma once
 
-// The few things the test host needs from the operating system: loading a library and giving
+// The few things the test hosts need from the operating system: loading a library and giving
 // the plug-in's editor a window. Platform.cpp has a Windows and a Linux (X11) version.
 
 #include <cstdint>
@@ -8,12 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// FST's VST 2.4 declarations, in a namespace of their own as JUCE keeps them.
-namespace Vst2
-{
-#include "aeffectx.h"
-}
 
 namespace platform
 {
@@ -39,7 +33,9 @@ namespace platform
 
         bool isOpen() const;
 
-        /** What effEditOpen expects: the HWND on Windows, the X11 window id on Linux. */
+        /** The window that the editor opens into (effEditOpen, IPlugView::attached, clap_window_t):
+            the HWND on Windows, the X11 window id on Linux.
+        */
         void* nativeHandle() const;
 
         /** Handles the window system's events for a while, calling idle every 10 ms. */

@@ -5,10 +5,15 @@
 // reloading. It prints one line per check and closes with "N passed, N failed".
 //
 //     lentamo-vst2host PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP]
+//                             [--save-state RECORD] [--load-state RECORD]
 //
 // --write saves the rendered audio (interleaved float32 stereo); --compare checks the render
-// against one written by another build of the plug-in; --screenshot saves the open editor.
+// against one written by another build of the plug-in; --screenshot saves the open editor;
+// --save-state saves the instance's record, --load-state loads one that another build saved.
+// The editor is always opened here; the other test hosts open it only when asked (--editor,
+// --screenshot).
 
+#include "HostChecks.h"
 #include "Platform.h"
 
 #include <algorithm>
@@ -16,33 +21,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <iterator>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
+
+// FST's VST 2.4 declarations, in a namespace of their own as JUCE keeps them.
+namespace Vst2
+{
+#include "aeffectx.h"
+}
 
 namespace
 {
-    //==============================================================================
-    // What every check compares against.
-    constexpr int expectedParameterCount = 48;
-    constexpr int stateSize = 224;
+    using namespace checks;
+
     constexpr int programSize = 220;
-    constexpr int editorWidth = 500, editorHeight = 335;
-
-    constexpr double sampleRate = 44100.0;
-    constexpr double tempo = 132.0;
-    constexpr int maxBlockSize = 512;
-    constexpr int stoppedFrames = 22050;   // half a second before the transport starts
-    constexpr int totalFrames = 8 * 44100;
-    constexpr int blockSizes[] = { 512, 97, 256, 333, 1, 511, 128 };
-
-    // The Windows and Linux builds come from different compilers and maths libraries.
-    constexpr double crossBuildTolerance = 1.0e-6;
 
     const char* parameterName (int index)
     {
@@ -76,28 +68,6 @@ namespace
             case 20: return "0.64";
             default: return "0.00";
         }
-    }
-
-    //==============================================================================
-    int passed = 0, failed = 0;
-
-    void expect (bool ok, const std::string& check, const std::string& detail = {})
-    {
-        if (ok)
-            ++passed;
-        else
-            ++failed;
-
-        std::printf ("%s %s%s%s\n", ok ? "ok  " : "FAIL", check.c_str(),
-                     (ok || detail.empty()) ? "" : ": ", ok ? "" : detail.c_str());
-        std::fflush (stdout);
-    }
-
-    std::string format (const char* pattern, double a, double b = 0.0)
-    {
-        char text[256];
-        std::snprintf (text, sizeof (text), pattern, a, b);
-        return text;
     }
 
     //==============================================================================
@@ -184,32 +154,6 @@ namespace
     void restoreChunk (Vst2::AEffect* effect, std::vector<unsigned char> chunk)
     {
         dispatch (effect, Vst2::effSetChunk, 0, (Vst2::VstIntPtr) chunk.size(), chunk.data());
-    }
-
-    float floatAt (const std::vector<unsigned char>& bytes, size_t offset)
-    {
-        float value;
-        std::memcpy (&value, bytes.data() + offset, sizeof (value));
-        return value;
-    }
-
-    uint32_t bitsOf (float value)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
-    constexpr size_t valueOffset (int slot) { return 4 + 28 + 4 * (size_t) slot; }
-
-    std::vector<unsigned char> withValues (std::vector<unsigned char> state,
-                                           std::initializer_list<std::pair<int, float>> values)
-    {
-        if (state.size() == stateSize)
-            for (const auto& [slot, value] : values)
-                std::memcpy (state.data() + valueOffset (slot), &value, sizeof (value));
-
-        return state;
     }
 
     //==============================================================================
@@ -363,35 +307,6 @@ namespace
                 "restoring the first state brings the defaults back");
     }
 
-    //==============================================================================
-    // The input: two saw waves and a decaying noise burst on every beat, made from integer
-    // phases and float multiplications only, so every build produces the same samples.
-    std::vector<float> makeInput()
-    {
-        std::vector<float> input ((size_t) totalFrames * 2);
-        uint32_t phaseLeft = 0, phaseRight = 0x40000000u, noise = 12345u;
-        float burst = 0.0f;
-        const auto framesPerBeat = (int) (sampleRate * 60.0 / tempo);
-
-        for (int n = 0; n < totalFrames; ++n)
-        {
-            phaseLeft += 21424000u;    // about 220 Hz
-            phaseRight += 14310000u;   // about 147 Hz
-            noise = noise * 1664525u + 1013904223u;
-
-            if (n % framesPerBeat == 0)
-                burst = 0.4f;
-
-            burst *= 0.9993f;
-            const auto noiseSample = (float) (int32_t) noise * (1.0f / 2147483648.0f) * burst;
-
-            input[(size_t) n * 2] = (float) (int32_t) phaseLeft * (0.3f / 2147483648.0f) + noiseSample;
-            input[(size_t) n * 2 + 1] = (float) (int32_t) phaseRight * (0.25f / 2147483648.0f) - noiseSample;
-        }
-
-        return input;
-    }
-
     // Runs the same input through every instance, block by block in turn: half a second with the
     // transport stopped, then playing from the song's start.
     std::vector<std::vector<float>> render (const std::vector<Vst2::AEffect*>& effects, const std::vector<float>& input)
@@ -411,11 +326,7 @@ namespace
 
         for (int start = 0; start < totalFrames;)
         {
-            auto frames = std::min (blockSizes[blockIndex++ % std::size (blockSizes)], totalFrames - start);
-
-            if (start < stoppedFrames)
-                frames = std::min (frames, stoppedFrames - start);
-
+            const auto frames = blockFramesAt (start, blockIndex++);
             const bool playing = start >= stoppedFrames;
             transport.changed = playing != transport.playing;
             transport.playing = playing;
@@ -452,67 +363,6 @@ namespace
         return outputs;
     }
 
-    void checkRender (const std::vector<float>& input, const std::vector<float>& output, const std::string& settings)
-    {
-        const bool finite = std::all_of (output.begin(), output.end(), [] (float x) { return std::isfinite (x); });
-        expect (finite, "rendered audio is finite (" + settings + ")");
-
-        double playingDifference = 0.0;
-
-        for (size_t i = (size_t) stoppedFrames * 2; i < output.size(); ++i)
-            playingDifference = std::max (playingDifference, (double) std::abs (output[i] - input[i]));
-
-        expect (playingDifference > 0.01, "the playing transport slows the audio down (" + settings + ")",
-                format ("largest change %g", playingDifference));
-    }
-
-    std::vector<float> readRender (const std::string& path)
-    {
-        std::ifstream file (path, std::ios::binary);
-        std::vector<char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-        std::vector<float> samples (bytes.size() / sizeof (float));
-        std::memcpy (samples.data(), bytes.data(), samples.size() * sizeof (float));
-        return samples;
-    }
-
-    void writeRender (const std::string& path, const std::vector<float>& samples)
-    {
-        std::ofstream file (path, std::ios::binary);
-        file.write ((const char*) samples.data(), (std::streamsize) (samples.size() * sizeof (float)));
-        expect (file.good(), "render written to " + path);
-    }
-
-    void compareRenders (const std::vector<float>& output, const std::string& referencePath)
-    {
-        const auto reference = readRender (referencePath);
-
-        if (reference.size() != output.size())
-        {
-            expect (false, "same audio as the other build", "the reference has " + std::to_string (reference.size()) + " samples");
-            return;
-        }
-
-        double largest = 0.0;
-        size_t identical = 0, worst = 0;
-
-        for (size_t i = 0; i < output.size(); ++i)
-        {
-            const auto difference = std::abs ((double) output[i] - (double) reference[i]);
-            identical += bitsOf (output[i]) == bitsOf (reference[i]) ? 1 : 0;
-
-            if (difference > largest)
-            {
-                largest = difference;
-                worst = i;
-            }
-        }
-
-        std::printf ("     compared with %s: %zu of %zu samples bit-identical, largest difference %g (frame %zu)\n",
-                     referencePath.c_str(), identical, output.size(), largest, worst / 2);
-        expect (largest <= crossBuildTolerance, "same audio as the other build, within 1e-6",
-                format ("largest difference %g", largest));
-    }
-
     //==============================================================================
     void checkEditor (Vst2::AEffect* effect, const std::string& screenshotPath)
     {
@@ -531,9 +381,6 @@ namespace
         }
 
         const auto idle = [effect] { dispatch (effect, Vst2::effEditIdle); };
-        const auto colourCount = [] (const std::vector<uint32_t>& pixels) {
-            return std::set<uint32_t> (pixels.begin(), pixels.end()).size();
-        };
 
         // A busy machine may take its time to show the window: wait for the first picture, then
         // give the editor half a second more to finish drawing.
@@ -563,33 +410,6 @@ namespace
     }
 
     //==============================================================================
-    struct Options
-    {
-        std::string plugin, writePath, comparePath, screenshotPath;
-    };
-
-    bool parse (int argc, char** argv, Options& options)
-    {
-        for (int i = 1; i < argc; ++i)
-        {
-            const std::string argument = argv[i];
-            const bool hasValue = i + 1 < argc;
-
-            if (argument == "--write" && hasValue)
-                options.writePath = argv[++i];
-            else if (argument == "--compare" && hasValue)
-                options.comparePath = argv[++i];
-            else if (argument == "--screenshot" && hasValue)
-                options.screenshotPath = argv[++i];
-            else if (options.plugin.empty())
-                options.plugin = argument;
-            else
-                return false;
-        }
-
-        return ! options.plugin.empty();
-    }
-
     // Renders with the defaults and with other settings, checks both and compares them with
     // another build's render. Returns the render with the defaults.
     std::vector<float> checkAudio (Vst2::AEffect* effect, const std::vector<float>& input, const Options& options)
@@ -653,6 +473,10 @@ namespace
             checkNoMidi (effect);
             checkParameters (effect);
             checkChunk (effect);
+            exchangeRecords ({ [effect] { return chunkOf (effect, false); },
+                               [effect] (const auto& record) { restoreChunk (effect, record); },
+                               [effect] (int slot) { return effect->getParameter (effect, slot); } },
+                             options.saveStatePath, options.loadStatePath);
 
             firstRender = checkAudio (effect, input, options);
             checkEditor (effect, options.screenshotPath);
@@ -678,14 +502,13 @@ int main (int argc, char** argv)
 {
     Options options;
 
-    if (! parse (argc, argv, options))
+    if (! parseOptions (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: %s PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP] [--save-state RECORD] [--load-state RECORD]\n", argv[0]);
         return 2;
     }
 
     std::printf ("Checking %s (%s build of the test host)\n", options.plugin.c_str(), platform::name);
     runChecks (options);
-    std::printf ("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && passed > 0 ? 0 : 1;
+    return checks::finish();
 }
