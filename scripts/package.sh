@@ -378,6 +378,7 @@ install_check()
     [ -x "$linux_build/tools/lentamo-render" ] || fail "the build has no tools/lentamo-render, which the check renders with"
     deb_installed=1
     expect "dpkg installs the package" quietly dpkg -i "$dist/$deb_name.deb"
+    expect "dpkg --verify finds the installed files as the package holds them" quietly dpkg --verify lentamo
 
     sox -R -n -r 44100 -b 16 -c 2 "$work/check/input.wav" synth 6 pluck 110 pluck 165 tremolo 3 > /dev/null 2>&1
     expect "the installed /usr/lib/vst3/Lentamo.vst3 renders exactly as the built one" \
@@ -468,6 +469,7 @@ check_windows_archive()
 }
 
 # ---------------------------------------------------------------------------------------------
+started=$SECONDS
 mkdir -p "$dist"
 rm -f "$dist/$linux_name.tar.gz" "$dist/$deb_name.deb" "$dist/$windows_name.zip"
 make_linux_archive
@@ -479,11 +481,14 @@ for archive in "$linux_name.tar.gz" "$deb_name.deb" "$windows_name.zip"; do
     [ -f "$dist/$archive" ] && echo "dist/$archive: $(($(stat -c %s "$dist/$archive") / 1024)) KiB"
 done
 
+echo "made in $((SECONDS - started)) s"
+
 if [ $check -eq 1 ]; then
+    started=$SECONDS
     check_linux_archive
     check_debian_package
     [ -n "$windows_missing" ] || check_windows_archive
-    echo "package: $passed passed, $failed failed"
+    echo "package: $passed passed, $failed failed (checked in $((SECONDS - started)) s)"
     [ $failed -eq 0 ] || exit 1
 fi
 [ -z "$windows_missing" ] || fail "no Windows archive: the cross build is incomplete (see above)"
