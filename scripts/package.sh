@@ -111,7 +111,7 @@ stage_guide()
     install -m 644 docs/user-guide.md docs/editor.png "$1/"
 }
 
-# Writes a tree into an archive with the commit's time, root as owner and a stable order.
+# Gives every file and folder of a tree the commit's time.
 pin_times() { find "$1" -exec touch -h -d "@$epoch" {} +; }
 
 make_linux_archive()
@@ -136,31 +136,45 @@ shared_library_depends()
     (cd "$shlibs" && dpkg-shlibdeps -O "$@" 2> /dev/null) | sed -n 's/^shlibs:Depends=//p'
 }
 
-make_debian_package()
+# The package's documents: the user's guide, the copyright file and the changelog. The changelog
+# of a package made from its own sources (a native package, as its version has no Debian revision)
+# is changelog.gz.
+write_debian_documents()
 {
-    local package="$work/deb" doc="$work/deb/usr/share/doc/lentamo"
-    mkdir -p "$package/usr/lib" "$doc" "$package/DEBIAN"
-    stage_linux_plugins "$package/usr/lib"
+    local doc=$1
+    mkdir -p "$doc"
     stage_guide "$doc"
     sed -e "s|@MAINTAINER@|$maintainer|" -e "s|@HOMEPAGE@|$homepage|" packaging/debian/copyright > "$doc/copyright"
-    # The changelog of a package made from its own sources (a native package, as its version has no
-    # Debian revision) is changelog.gz.
     printf 'lentamo (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
         "$version" "$version" "$maintainer" "$(date -u -R -d "@$epoch")" | gzip -9n > "$doc/changelog.gz"
     chmod 644 "$doc"/*
+}
 
-    local binaries=() depends
+# DEBIAN/control from its template, with the dependencies of the staged binaries, and md5sums.
+write_debian_control()
+{
+    local package=$1 binaries=() depends file
     while IFS= read -r -d '' file; do
         if is_elf "$file"; then binaries+=("$file"); fi
     done < <(find "$package/usr/lib" -type f -print0)
     depends=$(shared_library_depends "${binaries[@]}")
     [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependencies of the plug-ins"
 
+    mkdir -p "$package/DEBIAN"
     sed -e "s|@VERSION@|$version|" -e "s|@MAINTAINER@|$maintainer|" -e "s|@HOMEPAGE@|$homepage|" \
         -e "s|@DEPENDS@|$depends|" -e "s|@INSTALLED_SIZE@|$(du -sk "$package/usr" | cut -f1)|" \
         packaging/debian/control > "$package/DEBIAN/control"
     (cd "$package" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$package/DEBIAN/md5sums"
     chmod 644 "$package/DEBIAN/control" "$package/DEBIAN/md5sums"
+}
+
+make_debian_package()
+{
+    local package="$work/deb"
+    mkdir -p "$package/usr/lib"
+    stage_linux_plugins "$package/usr/lib"
+    write_debian_documents "$package/usr/share/doc/lentamo"
+    write_debian_control "$package"
     find "$package" -type d -exec chmod 755 {} +
     pin_times "$package"
     SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group --build "$package" "$dist/$deb_name.deb" > /dev/null
