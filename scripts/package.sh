@@ -180,15 +180,12 @@ make_debian_package()
     SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group --build "$package" "$dist/$deb_name.deb" > /dev/null
 }
 
-# True when the cross build holds all three Windows plug-ins; else says which is missing.
-windows_build_complete()
+# The first Windows plug-in that the cross build lacks, if any.
+missing_windows_plugin()
 {
     local path
     for path in "${windows_plugins[@]}"; do
-        if [ ! -e "$windows_artefacts/$path" ]; then
-            echo "error: the Windows cross build has no $windows_artefacts/$path; scripts/windows.sh makes it" >&2
-            return 1
-        fi
+        [ -e "$windows_artefacts/$path" ] || { echo "$windows_artefacts/$path"; return; }
     done
 }
 
@@ -488,8 +485,8 @@ mkdir -p "$dist"
 rm -f "$dist/$linux_name.tar.gz" "$dist/$deb_name.deb" "$dist/$windows_name.zip"
 make_linux_archive
 make_debian_package
-windows_missing=""
-if windows_build_complete; then make_windows_archive; else windows_missing=1; fi
+windows_missing=$(missing_windows_plugin)
+[ -n "$windows_missing" ] || make_windows_archive
 
 for archive in "$linux_name.tar.gz" "$deb_name.deb" "$windows_name.zip"; do
     [ -f "$dist/$archive" ] && echo "dist/$archive: $(($(stat -c %s "$dist/$archive") / 1024)) KiB"
@@ -505,4 +502,4 @@ if [ $check -eq 1 ]; then
     echo "package: $passed passed, $failed failed (checked in $((SECONDS - started)) s)"
     [ $failed -eq 0 ] || exit 1
 fi
-[ -z "$windows_missing" ] || fail "no Windows archive: the cross build is incomplete (see above)"
+[ -z "$windows_missing" ] || fail "no Windows archive: the cross build has no $windows_missing; scripts/windows.sh makes it"
