@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build needs, and with --tests also those that only the
-# tests use (a display, real pointer input, Ardour). Safe to run again: when everything is already
-# there it prints nothing and changes nothing.
+# Installs the Debian packages that the build needs; with --package also those that make and check
+# the release archives (scripts/package.sh), and with --tests those and the ones that only the tests
+# use (a display, real pointer input, Ardour). Safe to run again: when everything is already there
+# it prints nothing and changes nothing.
 set -euo pipefail
 
 packages=(
@@ -16,10 +17,17 @@ packages=(
     fonts-dejavu-core            # DejaVu Sans: embedded for systems without Verdana, and drawn into the pictures
     libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--package" ]; then
+    packages+=(
+        dpkg-dev lintian                 # the Debian package: its dependencies, its check
+        zip unzip                        # the Windows archive
+        sox                              # test signals: the installed plug-ins' renders, Ardour's
+    )
+fi
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
-        ardour sox python3-minimal       # headless Ardour renders the plug-ins in a real host (tests/hosts)
+        ardour python3-minimal           # headless Ardour renders the plug-ins in a real host (tests/hosts)
     )
 fi
 

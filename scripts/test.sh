@@ -6,7 +6,8 @@
 #   3. the plug-ins, the render tool, every test executable and the benchmarks (release build),
 #   4. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
 #      Linux build,
-#   5. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
+#   5. the release archives, made from those builds and checked (scripts/package.sh --check),
+#   6. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
 #      and Ardour where ../shared/tools has them (labels core, plugin, hosting, display,
 #      validators, ardour).
 # Compiler and test output go to logs in the build trees; a failure prints the end of its log.
@@ -77,6 +78,8 @@ ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 step "Release: plug-ins, render tool, tests and benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
     --target all LentamoBenchmarks LentamoPluginBenchmarks
 step "Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
+step "Release archives: Linux, Debian and Windows, made and checked" build/package.log bash scripts/package.sh --check
+grep -E "^(dist/|package:|SKIPPED:)" build/package.log | sed 's/^/   /' || true
 
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
 status=0
