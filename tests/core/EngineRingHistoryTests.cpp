@@ -261,7 +261,13 @@ TEST (RingHistory, TheSameSongSoundsTheSameWhateverTheInstanceAge)
     // ones that played for minutes (the power off, so its fade has settled in each).
     std::vector<float> first;
 
-    for (const auto age : { 48000, 3000001, 7654321 })
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int ages[] = { 48000, 1000001 };   // minutes of audio are slow there
+#else
+    const int ages[] = { 48000, 3000001, 7654321 };
+#endif
+
+    for (const auto age : ages)
     {
         EngineRig rig (48000.0, 120.0);
         rig.data().loopLength.setChoice (eightBars);

@@ -412,7 +412,10 @@ namespace
     void checkParameters (const clap_plugin_t* plugin)
     {
         const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
-        expect (params != nullptr && params->count (plugin) == expectedParameterCount, "48 parameters");
+        clap_param_info_t bypass {};
+        expect (params != nullptr && params->count (plugin) == expectedParameterCount + 1
+                    && params->get_info (plugin, expectedParameterCount, &bypass) && (bypass.flags & CLAP_PARAM_IS_BYPASS) != 0,
+                "48 parameters and the host's bypass");
 
         clap_param_info_t info {};
         expect (params != nullptr && params->get_info (plugin, mixSlot, &info) && info.id == mixSlot
