@@ -74,8 +74,24 @@ juce::String StateRecord::getName() const
     const auto* name = reinterpret_cast<const char*> (program() + nameOffset);
     auto length = (int) strnlen (name, nameSize);
 
-    // Names come from saved projects: keep only the part that is valid UTF-8.
-    while (length > 0 && ! juce::CharPointer_UTF8::isValidString (name, length))
+    // Names come from saved projects: keep only the part that is valid UTF-8. JUCE's check passes
+    // overlong forms (0xc1 0xac for "l"), which its decoder turns into bytes that are no UTF-8 at
+    // all, and surrogates, which no UTF-8 reader takes; so a part counts as valid only when it
+    // decodes into characters that every encoding can hold and encodes back to the same bytes.
+    const auto isValid = [name] (int n) {
+        if (! juce::CharPointer_UTF8::isValidString (name, n))
+            return false;
+
+        const auto decoded = juce::String::fromUTF8 (name, n);
+
+        for (auto c : decoded)
+            if (! juce::CharPointer_UTF16::canRepresent (c))
+                return false;
+
+        return decoded.getNumBytesAsUTF8() == (size_t) n && std::memcmp (decoded.toRawUTF8(), name, (size_t) n) == 0;
+    };
+
+    while (length > 0 && ! isValid (length))
         --length;
 
     return juce::String::fromUTF8 (name, length);

@@ -103,3 +103,39 @@ TEST (StateRecordInput, ProgramsOfAnyLengthNeverReadPastTheirEnd)
         EXPECT_LE (record.getName().getNumBytesAsUTF8(), (size_t) StateRecord::nameSize);
     }
 }
+
+// A saved name is shown to hosts, which expect UTF-8: the name reads as the longest start of its
+// bytes that is valid UTF-8, and an overlong form, a surrogate or a broken sequence ends it.
+TEST (StateRecordInput, ANameReadsAsItsLongestValidUtf8Start)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* name;   // UTF-8
+    };
+    const Case cases[] = {
+        { { 'M', 'i', 'x' }, "Mix" },
+        { { 'G', 'r', 0xc3, 0xbc, 0xc3, 0x9f, 'e' }, "Gr\xc3\xbc\xc3\x9f" "e" },   // two-byte characters
+        { { 0xe2, 0x82, 0xac, '5' }, "\xe2\x82\xac" "5" },                       // a three-byte one
+        { { 0xc1, 0xac, 'a' }, "" },                                              // "l", overlong
+        { { 'a', 0xc0, 0x80 }, "a" },                                             // a zero, overlong
+        { { 'a', 0xe0, 0x80, 0xaf }, "a" },                                       // "/", overlong in three bytes
+        { { 'a', 0xed, 0xa0, 0x80 }, "a" },                                       // a surrogate
+        { { 'a', 0xe2, 0x82 }, "a" },                                             // cut short
+        { { 'a', 0x80, 'b' }, "a" },                                              // a continuation alone
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<uint8_t> program (StateRecord::programSize, 0);
+        writeVersion (program.data(), 1);
+        std::copy (c.bytes.begin(), c.bytes.end(), program.begin() + StateRecord::nameOffset);
+
+        StateRecord record;
+        ASSERT_TRUE (record.restoreProgram (program.data(), program.size()));
+        const auto name = record.getName();
+        EXPECT_EQ (name, juce::String::fromUTF8 (c.name));
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int) name.getNumBytesAsUTF8()));
+    }
+}
