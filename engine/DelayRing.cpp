@@ -27,6 +27,18 @@ void DelayRing::restart() noexcept
         useLength (wantedLength);
 }
 
+void DelayRing::reachBackNow (int samples) noexcept
+{
+    const auto oldLength = ringLength;
+
+    if (lengthFor (samples) <= oldLength || wantedLength <= oldLength || ! useLength (wantedLength))
+        return;
+
+    const auto shift = ringLength - oldLength;
+    std::copy_backward (left + writePosition, left + oldLength, left + oldLength + shift);
+    std::copy_backward (right + writePosition, right + oldLength, right + oldLength + shift);
+}
+
 void DelayRing::write (const float* sourceLeft, const float* sourceRight, int n) noexcept
 {
     while (n > 0)

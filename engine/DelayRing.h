@@ -15,7 +15,8 @@
     sample: a ring grows when its write position reaches its end, by writing on into the
     longer ring instead of wrapping, and shrinks when its write position reaches the shorter
     length, by wrapping there. Until then it keeps its length; the history it is told to keep
-    holds enough headroom for the loops of the next few seconds (see SlowDown::historyToKeep).
+    holds enough headroom for the loops of the next few seconds (see SlowDown::historyToKeep),
+    and only a read that reaches further (reachBackNow) makes it grow at once.
 */
 class DelayRing
 {
@@ -36,6 +37,13 @@ public:
         thread while no audio runs, never the audio thread.
     */
     void backNow (int samples) { memory.backNow (lengthFor (samples)); }
+
+    /** Reads reach this many samples back from now on. A ring shorter than that (a tempo that fell
+        to less than half in one go) grows to the length wanted at once: its older part, from the
+        write position to its end, moves to the end of the longer ring, so every sample keeps its
+        age. One copy of up to a ring's length, where waiting for the end would replay silence.
+    */
+    void reachBackNow (int samples) noexcept;
 
     /** Appends n samples per channel at the write position, wrapping at the end of the ring. */
     void write (const float* left, const float* right, int n) noexcept;

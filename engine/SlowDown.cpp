@@ -58,13 +58,24 @@ int SlowDown::longestHistory (double sampleRate) noexcept
 
 int SlowDown::historyToKeep (double sampleRate, double tempo) noexcept
 {
-    // Every mode and loop length at the current tempo, and at half of it: the ring only grows
-    // when its write position comes round to its end, which may be a whole ring later, so a
-    // tempo that suddenly drops to half (or a mode, loop length or both switched at once) still
-    // finds all of its history. A deeper drop reads silence beyond the ring until it has grown.
+    // Every mode and loop length at the current tempo, and at half of it: the ring grows for
+    // free only when its write position comes round to its end, which may be a whole ring later,
+    // so a tempo that suddenly drops to half (or a mode, loop length or both switched at once)
+    // still finds all of its history there. A deeper drop makes it grow at once (reachedNow).
     const auto reach = reachAt (sampleRate, tempo / 2.0);
     const auto longest = longestHistory (sampleRate);
     return reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest;
+}
+
+void SlowDown::followTempo (double sampleRate, double tempo) noexcept
+{
+    if (sampleRate == history.sampleRate && tempo == history.tempo)
+        return;
+
+    const auto longest = longestHistory (sampleRate);
+    const auto reach = reachAt (sampleRate, tempo);
+    history = { sampleRate, tempo, historyToKeep (sampleRate, tempo),
+                reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest };
 }
 
 void SlowDown::prepareToPlay (bool realTime)
@@ -83,7 +94,8 @@ void SlowDown::process (int n)
         return;
     }
 
-    ring.keepHistory (historyToKeep (globals.sampleRate, globals.tempo));
+    followTempo (globals.sampleRate, globals.tempo);
+    ring.keepHistory (history.toKeep);
 
     if (! ringReady)
     {
@@ -91,6 +103,8 @@ void SlowDown::process (int n)
         ring.restart();
         ringReady = true;
     }
+
+    ring.reachBackNow (history.reachedNow);
 
     record (n);
 

@@ -77,6 +77,11 @@ private:
     /** Samples back that the longest loop at the slowest mode reads at a rate and tempo. */
     static double reachAt (double sampleRate, double tempo) noexcept;
 
+    /** What the ring keeps and what the loops reach, worked out again only when the tempo or
+        the rate changes.
+    */
+    void followTempo (double sampleRate, double tempo) noexcept;
+
     void record (int n) noexcept;
     void replay (Segment& s, int from, int to, double& delay) noexcept;
     void fadeIntoLive (const Segment& s, int nextLoopStart) noexcept;
@@ -91,4 +96,14 @@ private:
     DelayRing ring;
     RingReader reader;
     bool ringReady = false;
+
+    struct History
+    {
+        double sampleRate = 0.0;
+        double tempo = 0.0;
+        int toKeep = 0;       // historyToKeep
+        int reachedNow = 0;   // what the loops reach at this tempo, at most the longest history
+    };
+
+    History history;
 };

@@ -138,6 +138,7 @@ TEST (ProcessorHistory, SwitchesMidSongHearWhatTheLiteralStageHears)
         { "2x to 4x mid-loop, 93.7 BPM, 44.1 kHz, uneven blocks", 44100.0, 93.7, 8, 1, 16.0, 8, 2, 93.7, true },
         { "1 bar 2x to 8 bars 4x in the last bar, 96 kHz, uneven blocks", 96000.0, 140.0, 5, 1, 29.0, 8, 2, 140.0, true },
         { "120 BPM falls to 80 mid-loop, 8 bars 1.5x, 48 kHz", 48000.0, 120.0, 8, 0, 16.0, 8, 0, 80.0, false },
+        { "120 BPM falls to 40 in the last bar, 8 bars 4x, 44.1 kHz, uneven blocks", 44100.0, 120.0, 8, 2, 30.0, 8, 2, 40.0, true },
     };
 
     for (const auto& c : cases)

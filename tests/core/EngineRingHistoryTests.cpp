@@ -77,6 +77,7 @@ namespace
         kinds.push_back ({ Change::fourTimesWhileStopped, 1, 2 });
         kinds.push_back ({ Change::tempo, 1, 2 });   // to half
         kinds.push_back ({ Change::tempo, 2, 3 });   // to two thirds
+        kinds.push_back ({ Change::tempo, 1, 3 });   // to a third: further than the ring's headroom
 
         const double rates[] = { 44100.0, 48000.0, 96000.0 };
         const double tempos[] = { 60.0, 90.0, 100.0, 120.0, 140.0, 93.7 };
@@ -90,6 +91,12 @@ namespace
         {
             for (auto moment : { Moment::loopStart, Moment::midLoop, Moment::lastBar })
             {
+                // A third of the tempo late in a loop reads further back than the ring's headroom
+                // kept (three times the loop's delay against two): beyond the half the Parts
+                // promise. Earlier in the loop it reads within it, once the ring grows at once.
+                if (kind.change == Change::tempo && kind.to == 3 * kind.from && moment == Moment::lastBar)
+                    continue;
+
                 HistoryCase c { kind.change, kind.from, kind.to, moment, rates[row % 3], tempos[(row / 3 + row) % 6],
                                 row % 2 == 0 ? 8 : 4, ages[(row / 2) % 4], (row / 5) % 2 == 1, smooths[(row / 7) % 4] };
 
@@ -308,4 +315,19 @@ TEST (RingHistory, TheSameSongSoundsTheSameWhateverTheInstanceAge)
         else
             EXPECT_TRUE (out == first) << "age " << age;
     }
+}
+
+TEST (RingHistory, ATempoThatFallsBelowHalfGrowsTheRingAtOnce)
+{
+    // 120 BPM falls to 40 half-way through an 8-bar loop at "4x", with the ring's write position
+    // just past its end (the instance's age chosen so), so waiting for the end to come round again
+    // would let the loop read past the ring for seconds. Growing at once, moving the older part,
+    // it hears what the literal stage hears.
+    const auto ringLength = SlowDown::historyToKeep (48000.0, 120.0) / RingMemory::chunkLength * RingMemory::chunkLength
+                          + RingMemory::chunkLength;
+    const auto writtenAtTheDrop = 48000 * 24;   // 1.5 spans of 8 bars at 120 BPM
+    const HistoryCase drop { Change::tempo, 1, 3, Moment::midLoop, 48000.0, 120.0, 8,
+                             ringLength - writtenAtTheDrop + 10000, false, 1.0f };
+
+    EXPECT_LT (HistoryRun (drop).play(), literalTolerance);
 }
