@@ -15,6 +15,9 @@ void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
     if (sampleRate > 0.0 && std::isfinite (sampleRate))
         engineContext.globals().setSampleRate (sampleRate);
 
+    // Samples counted at another rate are no measure at this one.
+    count.restart();
+
     if (tone != nullptr)
         tone->prepareToPlay (! isNonRealtime());
 
@@ -114,21 +117,20 @@ juce::Optional<double> AudioProcessorNotesBase::songPositionOf (const juce::Audi
 void AudioProcessorNotesBase::countFrom (double songPosition) noexcept
 {
     auto& globals = engineContext.globals();
-    globals.songPosition = countStart = songPosition;
-    countedSamples = 0;
-    countTempo = globals.tempo;
-    countRate = globals.sampleRate;
+    globals.songPosition = songPosition;
+    count.startAt (songPosition, globals.tempo, samplesPlayed);
 }
 
 void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
 {
     auto& globals = engineContext.globals();
 
-    if (globals.tempo != countTempo || globals.sampleRate != countRate)
+    // A new tempo counts on from where the old one got to.
+    if (! count.countedAt (samplesPlayed, globals.tempo, globals.sampleRate))
         countFrom (globals.songPosition);
 
-    countedSamples += numSamples;
-    globals.songPosition = countStart + (double) countedSamples * globals.tempo / (60.0 * globals.sampleRate);
+    samplesPlayed += numSamples;
+    globals.songPosition = count.countedAt (samplesPlayed, globals.tempo, globals.sampleRate).value_or (globals.songPosition);
 }
 
 void AudioProcessorNotesBase::processChunk (juce::AudioBuffer<float>& buffer, int start, int length)

@@ -2,6 +2,7 @@
 
 #include "engine/AudioProcessorMixin.h"
 #include "engine/ToneBase.h"
+#include "processor/SongPositionCount.h"
 #include "processor/AudioProcessorBase.h"
 
 /** The audio thread's frame around the effect: reads the host's transport into the engine,
@@ -61,10 +62,8 @@ private:
         double-precision transport computes it. Adding each chunk's share instead would drift by
         a rounding per chunk, enough to move a loop start that falls on a chunk's edge by a sample.
     */
-    double countStart = 0.0;
-    int64_t countedSamples = 0;
-    double countTempo = 0.0;
-    double countRate = 0.0;
+    SongPositionCount count;
+    int64_t samplesPlayed = 0;
 
     std::unique_ptr<AudioProcessorMixin> capture;
     ToneBase* tone = nullptr;

@@ -19,9 +19,15 @@ double SongPositionCount::positionAt (double hostBeats, double rounding, double 
             if (std::abs (hostBeats - *counted) <= rounding)
                 return *counted;
 
+    startAt (hostBeats, tempo, samplePosition);
     counting = playsAtTempo;
-    countStart = hostBeats;
+    return hostBeats;
+}
+
+void SongPositionCount::startAt (double beats, double tempo, int64_t samplePosition) noexcept
+{
+    counting = true;
+    countStart = beats;
     countTempo = tempo;
     countSample = samplePosition;
-    return hostBeats;
 }
