@@ -34,6 +34,10 @@ endfunction()
 set (lentamo_juce_drawing_sources ${lentamo_juce_module_sources})
 list (FILTER lentamo_juce_drawing_sources INCLUDE REGEX "/(juce_graphics|juce_gui_basics|juce_gui_extra)/[^/]*\\.cpp$")
 
+# JUCE's plug-in clients: the VST3, VST 2.4 and LV2 layers that wrap our processor.
+set (lentamo_juce_client_sources ${lentamo_juce_module_sources})
+list (FILTER lentamo_juce_client_sources INCLUDE REGEX "/juce_audio_plugin_client/[^/]*\\.cpp$")
+
 # Compiles a target's copy of JUCE's modules with the given options (the call in CMakeLists.txt says
 # why); JUCE's headers in our own sources are not affected.
 function (lentamo_compile_juce target)
@@ -46,5 +50,12 @@ endfunction()
 function (lentamo_compile_juce_drawing target)
     if (TARGET ${target})
         set_source_files_properties (${lentamo_juce_drawing_sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${ARGN}")
+    endif()
+endfunction()
+
+# The same for JUCE's plug-in clients alone.
+function (lentamo_compile_juce_clients target)
+    if (TARGET ${target})
+        set_source_files_properties (${lentamo_juce_client_sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${ARGN}")
     endif()
 endfunction()
