@@ -1,4 +1,5 @@
 #include "TestProcessor.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -172,6 +173,79 @@ TEST (Stress, SavesNeverSeeAHalfLoadedState)
 
     messageThread.join();
     restoringHost.join();
+}
+
+// The user loads the default preset and a host restores a state while the audio plays and a host
+// thread reads the values: the audio stays finite, and once the loads stop the engine, the host
+// and the next save all hold the last state loaded.
+TEST (Stress, TheDefaultPresetAndRestoresLoadDuringPlayback)
+{
+    TestProcessor processor;
+    TestPlayHead playHead;
+    playHead.set (93.7, 0.0, true);
+    processor.setPlayHead (&playHead);
+
+    processor.setParameterFromEditor (28, 0.25f, false);
+    processor.setParameterFromEditor (8, 0.0f, false);
+    juce::MemoryBlock other, defaults;
+    processor.getStateInformation (other);
+    processor.loadDefaultPreset();
+    processor.getStateInformation (defaults);
+    ASSERT_NE (other, defaults);
+
+    std::atomic<bool> running { true }, finite { true };
+
+    std::thread audio ([&] {
+        std::mt19937 random (6);
+        juce::AudioBuffer<float> buffer (2, 700);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            buffer.setSize (2, 1 + (int) (random() % 700), false, false, true);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, (float) (random() % 2001) / 1000.0f - 1.0f);
+
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        finite = false;
+        }
+    });
+
+    std::thread hostReader ([&] {
+        for (int i = 0; running; ++i)
+            juce::ignoreUnused (processor.getParameter (i % 48), processor.getParameterText (i % 48));
+    });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i % 2 == 0)
+            processor.loadDefaultPreset();
+        else
+            processor.setStateInformation (other.getData(), (int) other.getSize());
+
+        processor.advanceClock (7);
+        processor.runTimer();
+    }
+
+    running = false;
+    audio.join();
+    hostReader.join();
+    EXPECT_TRUE (finite);
+
+    processor.advanceClock (AudioProcessorBase::holdTimeMs + 1);
+    runBlock (processor, 16);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ (saved, other);
+    EXPECT_FLOAT_EQ (processor.getParameter (28), 0.25f);
+    EXPECT_FLOAT_EQ (processor.record (28).cell(), 0.25f);
+    processor.setPlayHead (nullptr);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -4,43 +4,13 @@
 // core: a saved state reaches the processor through this record and nothing else.
 #include "processor/ParameterRecord.h"
 #include "processor/StateRecord.h"
+#include "StateMutations.h"
 #include <cstring>
 #include <iostream>
 #include <random>
 
 namespace
 {
-    std::vector<uint8_t> makeInput (std::mt19937& random, const StateRecord& valid)
-    {
-        std::vector<uint8_t> data;
-
-        switch (random() % 4)
-        {
-            case 0:   // pure noise of any length up to a few records
-                data.resize (random() % 700);
-                for (auto& b : data)
-                    b = (uint8_t) random();
-                break;
-
-            default:   // a valid record, cut or extended, with a few bytes changed
-            {
-                const auto* base = random() % 2 == 0 ? valid.data() : valid.program();   // state or program record
-                const auto* end = valid.data() + StateRecord::stateSize;
-                data.assign (base, end);
-                data.resize ((size_t) std::max (0, (int) data.size() + (int) (random() % 17) - 8));
-
-                for (auto flips = random() % 6; flips > 0 && ! data.empty(); --flips)
-                    data[random() % data.size()] = (uint8_t) random();
-
-                if (random() % 3 == 0 && data.size() >= 4)
-                    data[0] = (uint8_t) (random() % 3);   // versions 0, 1 and 2 of the record's first field
-                break;
-            }
-        }
-
-        return data;
-    }
-
     // What the processor needs of a record it loads: every value clamps into [0, 1], the name
     // reads as valid UTF-8 within its field, and saving the record again restores to itself.
     const char* faultIn (const StateRecord& record)
@@ -81,7 +51,7 @@ int main (int argc, char** argv)
     {
         for (int i = 0; i < 256; ++i, ++inputs)
         {
-            const auto data = makeInput (random, valid);
+            const auto data = StateMutations::makeInput (random, valid);
 
             // A heap copy of exactly the input's size, so any read beyond it is caught.
             std::unique_ptr<uint8_t[]> exact (new uint8_t[std::max<size_t> (1, data.size())]);

@@ -9,7 +9,9 @@ ClapParameter::ClapParameter (ClapPluginInstance& owner, const clap_param_info_t
 
 double ClapParameter::toPlain (float normalised) const noexcept
 {
-    const auto v = (double) juce::jlimit (0.0f, 1.0f, normalised);
+    // A value that is no number at all is taken as the range's start, as a plug-in takes it;
+    // left alone, it would pass the clamp and make no step.
+    const auto v = std::isnan (normalised) ? 0.0 : (double) juce::jlimit (0.0f, 1.0f, normalised);
 
     if (! isStepped())
         return info.min_value + v * (info.max_value - info.min_value);

@@ -31,6 +31,11 @@ public:
     /** Moves a parameter at a sample of the next processed block (sample-accurate automation). */
     void setParameterAtSample (int parameterIndex, float normalisedValue, int sampleOffset);
 
+    /** Sends a plain value exactly as given at a sample of the next processed block, as a host
+        that checks nothing would: out of range, between steps or not a number at all.
+    */
+    void sendPlainValueAtSample (clap_id parameter, double plainValue, int sampleOffset) { queueChange (parameter, plainValue, sampleOffset); }
+
     const clap_plugin_t& rawPlugin() const noexcept { return *plugin; }
 
     //==============================================================================
