@@ -55,7 +55,8 @@ int main (int argc, char** argv)
 
             // A heap copy of exactly the input's size, so any read beyond it is caught.
             std::unique_ptr<uint8_t[]> exact (new uint8_t[std::max<size_t> (1, data.size())]);
-            std::memcpy (exact.get(), data.data(), data.size());
+            if (! data.empty())
+                std::memcpy (exact.get(), data.data(), data.size());
 
             const auto before = record;
             const auto restored = random() % 2 == 0 ? record.restoreState (exact.get(), data.size())
@@ -67,7 +68,8 @@ int main (int argc, char** argv)
 
             if (fault != nullptr)
             {
-                std::cerr << "input " << inputs << " left " << fault << "\n";
+                std::cerr << "input " << inputs << " left " << fault << " (" << (restored ? "restored" : "refused") << "): "
+                          << juce::String::toHexString (data.data(), (int) data.size()) << "\n";
                 return 1;
             }
         }
