@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the plug-in and runs every test, one step at a time, each with its result and time:
-#   1. the core's tests (engine, messaging, parameter model, saved records) under ThreadSanitizer,
-#   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (both trees build the core
-#      and its tests only, with no GUI),
+#   1. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
+#      work (the processor, the editor and the CLAP layer with host, editor and audio threads),
+#   2. under AddressSanitizer and UndefinedBehaviorSanitizer: the same, the hosting tests against
+#      the VST3, VST 2.4, LV2 and CLAP binaries built with them, and a short run of the fuzzer that
+#      feeds saved states and wild parameter values through each format's door (each sanitizer
+#      tree builds only what its tests need),
 #   3. the plug-ins, the render tool, every test executable and the benchmarks (release build),
 #   4. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
 #      Linux build,
@@ -56,23 +59,27 @@ build_tree()
 # A test step's summary: ctest's count of passed tests and its time per label.
 summarise()
 {
-    grep -E "tests passed|^ *(core|plugin|hosting|display|validators|ardour) +=" "$1" | sed 's/^/   /' || true
+    grep -E "tests passed|^ *(core|plugin|threads|hosting|display|fuzz|validators|ardour) +=" "$1" | sed 's/^/   /' || true
 }
 
-# The sanitizer trees: ctest picks the core's tests by their label.
+# The sanitizer trees: each builds the named targets and runs the tests of the given labels.
 sanitized()
 {
-    local tree=$1
-    shift
-    step "$1: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$2=ON" --target LentamoCoreTests
-    step "$1: core tests" "$tree/test.log" ctest --test-dir "$tree" -L core -j "$jobs" --output-on-failure
+    local tree=$1 title=$2 option=$3 labels=$4
+    shift 4
+    step "$title: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" --target "$@"
+    step "$title: tests ($labels)" "$tree/test.log" ctest --test-dir "$tree" -L "^($labels)\$" -j "$jobs" --output-on-failure
     summarise "$tree/test.log"
 }
 
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    sanitized build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD
-ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS
+suppressions=$root/tests/sanitizers
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
+    sanitized build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD "core|threads" \
+    LentamoCoreTests LentamoTests
+ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" LSAN_OPTIONS="suppressions=$suppressions/leaks.supp print_suppressions=0" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS "core|plugin|threads|display|hosting|fuzz" \
+    LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz
 
 # The benchmarks are not run here, but built, so that a change that breaks them shows at once.
 step "Release: plug-ins, render tool, tests and benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
