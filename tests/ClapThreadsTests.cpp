@@ -307,7 +307,7 @@ TEST (ClapThreads, HostMainThreadAudioThreadAndEditorGesturesShareOneInstance)
 
     EXPECT_TRUE (finiteAudio);
     EXPECT_TRUE (test.finiteValues);
-    EXPECT_GT (test.rescans.load() + (test.callbackWanted ? 1 : 0), 0) << "the restores asked the host to read the values";
+    EXPECT_GT (test.rescans.load(), 0) << "the restores asked the host to read the values again";
 
     // Every gesture that the host heard begin has ended.
     for (clap_id slot = 0; slot < numSlots; ++slot)

@@ -115,14 +115,16 @@ TEST (StateRecordInput, ANameReadsAsItsLongestValidUtf8Start)
     };
     const Case cases[] = {
         { { 'M', 'i', 'x' }, "Mix" },
-        { { 'G', 'r', 0xc3, 0xbc, 0xc3, 0x9f, 'e' }, "Gr\xc3\xbc\xc3\x9f" "e" },   // two-byte characters
-        { { 0xe2, 0x82, 0xac, '5' }, "\xe2\x82\xac" "5" },                       // a three-byte one
-        { { 0xc1, 0xac, 'a' }, "" },                                              // "l", overlong
-        { { 'a', 0xc0, 0x80 }, "a" },                                             // a zero, overlong
-        { { 'a', 0xe0, 0x80, 0xaf }, "a" },                                       // "/", overlong in three bytes
-        { { 'a', 0xed, 0xa0, 0x80 }, "a" },                                       // a surrogate
-        { { 'a', 0xe2, 0x82 }, "a" },                                             // cut short
-        { { 'a', 0x80, 'b' }, "a" },                                              // a continuation alone
+        { { 'G', 'r', 0xc3, 0xbc, 0xc3, 0x9f, 'e' }, "Gr\xc3\xbc\xc3\x9f"
+                                                     "e" },   // two-byte characters
+        { { 0xe2, 0x82, 0xac, '5' }, "\xe2\x82\xac"
+                                     "5" },   // a three-byte one
+        { { 0xc1, 0xac, 'a' }, "" },          // "l", overlong
+        { { 'a', 0xc0, 0x80 }, "a" },         // a zero, overlong
+        { { 'a', 0xe0, 0x80, 0xaf }, "a" },   // "/", overlong in three bytes
+        { { 'a', 0xed, 0xa0, 0x80 }, "a" },   // a surrogate
+        { { 'a', 0xe2, 0x82 }, "a" },         // cut short
+        { { 'a', 0x80, 'b' }, "a" },          // a continuation alone
     };
 
     for (const auto& c : cases)
