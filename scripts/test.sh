@@ -75,7 +75,7 @@ sanitized()
 suppressions=$root/tests/sanitizers
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
     sanitized build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD "core|threads" \
-    LentamoCoreTests LentamoTests
+    LentamoCoreTests LentamoThreadTests
 ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" LSAN_OPTIONS="suppressions=$suppressions/leaks.supp print_suppressions=0" \
     UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS "core|plugin|threads|display|hosting|fuzz" \

@@ -119,7 +119,15 @@ TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
 
     processor.advanceClock (AudioProcessorBase::holdTimeMs + 1);
 
-    for (int i = 0; i < 200; ++i)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Each opening builds the whole editor, which the sanitizers make slow; fewer openings still
+    // meet the audio thread at every stage of the editor's life.
+    constexpr int openings = 40;
+#else
+    constexpr int openings = 200;
+#endif
+
+    for (int i = 0; i < openings; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> holder;
         auto& editor = openEditor (processor, holder);

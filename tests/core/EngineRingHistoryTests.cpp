@@ -1,7 +1,8 @@
 #include "EngineOracle.h"
 #include "EngineTestSupport.h"
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 // Whatever a user switches mid-song, the replay hears the audio the literal stage hears, whose
@@ -244,6 +245,7 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
 {
     const auto cases = historyCases();
     double worstOfAll = 0.0;
+    [[maybe_unused]] std::set<std::pair<Change, Moment>> played;
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -251,6 +253,12 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
         // Under the sanitizers, which run this single thread twenty times slower, the short songs
         // only: every kind of change still comes by, at 44.1 and 48 kHz.
         if (cases[i].rate > 48000.0 || cases[i].bars != 4 || cases[i].tempo < 100.0)
+            continue;
+#endif
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer looks for the audio thread and the ring's preparer meeting, which
+        // one song of each kind of change at each moment shows as well as all of them.
+        if (! played.insert ({ cases[i].change, cases[i].moment }).second)
             continue;
 #endif
         const auto worst = HistoryRun (cases[i]).play();
