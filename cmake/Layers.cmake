@@ -1,7 +1,7 @@
 # The doors between the folders run one way: the controls use the editor framework, the editor
 # uses the processor, and the processor, the engine and the messaging never include the editor or
 # the controls (the processor opens its window through processor/EditorFactory.h and writes
-# applied values into the editor's processor/EditorValueMirror.h). The engine and the messaging
+# applied values into the editor's processor/model/EditorValueMirror.h). The engine and the messaging
 # also stay free of JUCE's plug-in and GUI modules, so they build without a display. The CLAP
 # layer, like JUCE's own format clients, gets its editor from the processor. A stray
 # include stops the configure step; CMake runs again whenever one of these files changes, so the

@@ -1,6 +1,6 @@
 #include "controls/ValueFormatters.h"
 #include "engine/SlowDown.h"
-#include "processor/ParameterLaws.h"
+#include "processor/model/ParameterLaws.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include "engine/EngineData.h"
 #include "processor/AudioProcessor.h"
 #include "processor/EditorFactory.h"
-#include "processor/ParameterTable.h"
-#include "processor/ProductInfo.h"
-#include "processor/WebLinks.h"
+#include "processor/model/ParameterTable.h"
+#include "processor/model/ProductInfo.h"
+#include "processor/model/WebLinks.h"
 #include "resources/EmbeddedImages.h"
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "editor/AudioEditorBase.h"
 #include "controls/ImagePanel.h"
 #include "processor/AudioProcessorBase.h"
-#include "processor/StateRecord.h"
+#include "processor/model/StateRecord.h"
 #include "resources/EmbeddedImages.h"
 #include <algorithm>
 

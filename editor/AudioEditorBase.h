@@ -3,7 +3,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/Layout.h"
 #include "editor/ParameterListener.h"
-#include "processor/EditorValueMirror.h"
+#include "processor/model/EditorValueMirror.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 #include <memory>

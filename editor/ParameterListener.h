@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
 #include <array>
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 #include "controls/ImagePanel.h"
 #include "controls/SplashClickArea.h"
-#include "processor/BrowserLauncher.h"
-#include "processor/ProductInfo.h"
+#include "processor/model/BrowserLauncher.h"
+#include "processor/model/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
 #include <cmath>
 

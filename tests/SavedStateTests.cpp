@@ -1,6 +1,6 @@
 #include "TestProcessor.h"
-#include "processor/BrowserLauncher.h"
-#include "processor/WebLinks.h"
+#include "processor/model/BrowserLauncher.h"
+#include "processor/model/WebLinks.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>

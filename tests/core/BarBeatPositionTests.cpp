@@ -1,4 +1,4 @@
-#include "processor/BarBeatPosition.h"
+#include "engine/BarBeatPosition.h"
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>

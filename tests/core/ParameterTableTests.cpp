@@ -1,6 +1,6 @@
-#include "processor/ParameterLaws.h"
-#include "processor/ParameterTable.h"
-#include "processor/StateRecord.h"
+#include "processor/model/ParameterLaws.h"
+#include "processor/model/ParameterTable.h"
+#include "processor/model/StateRecord.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "processor/StateRecord.h"
+#include "processor/model/StateRecord.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>

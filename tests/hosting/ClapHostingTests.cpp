@@ -5,9 +5,9 @@
 #include "clap/ClapPluginInstance.h"
 #include "clap/ClapStreams.h"
 #include "clap/ClapTail.h"
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
-#include "processor/StateRecord.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
+#include "processor/model/StateRecord.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>

@@ -1,5 +1,5 @@
-#include "processor/StateRecord.h"
-#include "processor/ParameterRecord.h"
+#include "processor/model/StateRecord.h"
+#include "processor/model/ParameterRecord.h"
 #include <cmath>
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "processor/EditorValueMirror.h"
+#include "processor/model/EditorValueMirror.h"
 
 void EditorValueMirror::receive (const ParameterValue& value) noexcept
 {

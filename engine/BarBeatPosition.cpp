@@ -1,4 +1,4 @@
-#include "processor/BarBeatPosition.h"
+#include "engine/BarBeatPosition.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "messaging/LockFreeRing.h"
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
 #include <array>
 
 /** An open editor's copy of the latest applied value of every parameter slot, and the indices of

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SongPositionCount.h"
+#include "engine/SongPositionCount.h"
 #include <cstdint>
 #include <optional>
 

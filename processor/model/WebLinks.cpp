@@ -1,6 +1,6 @@
-#include "processor/WebLinks.h"
-#include "processor/BrowserLauncher.h"
-#include "processor/ProductInfo.h"
+#include "processor/model/WebLinks.h"
+#include "processor/model/BrowserLauncher.h"
+#include "processor/model/ProductInfo.h"
 
 namespace WebLinks
 {

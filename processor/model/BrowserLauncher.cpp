@@ -1,4 +1,4 @@
-#include "processor/BrowserLauncher.h"
+#include "processor/model/BrowserLauncher.h"
 
 namespace BrowserLauncher
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "processor/model/ParameterTable.h"
 #include <array>
 #include <cstdint>
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "processor/SongPositionCount.h"
+#include "engine/SongPositionCount.h"
 #include <cmath>
 
 std::optional<double> SongPositionCount::countedAt (int64_t samplePosition, double tempo, double sampleRate) const noexcept
