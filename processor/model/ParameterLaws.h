@@ -3,10 +3,9 @@
 #include <cmath>
 #include <juce_core/juce_core.h>
 
-/** What the values of the band split and the loop length mean, for the engine, the editor's
-    texts and the render tool alike. (The step rule is ParameterRecord's, the smoothing law the
-    slow-down stage's and the fade lengths the power fade's: only the engine and the editor use
-    those.)
+/** What the values of the band split, the loop length and the smoothing mean, for the engine,
+    the editor's texts and the render tool alike. (The step rule is ParameterRecord's and the fade
+    lengths the power fade's: only the engine and the editor use those.)
 */
 namespace ParameterLaws
 {
@@ -43,5 +42,35 @@ namespace ParameterLaws
     {
         static constexpr double beats[] = { 0.25, 1.0 / 3.0, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
         return beats[step < 0 ? 0 : (step > 8 ? 8 : step)];
+    }
+
+    /** How the slow-down's restarts are smoothed, from the "Smooth Length" value. */
+    struct Smoothing
+    {
+        enum Type
+        {
+            none = 0,
+            percussive = 1,
+            sustained = 2
+        };
+
+        Type type = none;
+        float seconds = 0.0f;
+    };
+
+    /** Percussive below 0.45 and sustained above 0.55, each up to 0.5 s at its end of the range
+        along a cube; none between.
+    */
+    inline Smoothing smoothingFor (float smoothLength) noexcept
+    {
+        const auto cube = [] (float v) { return v * v * v; };
+
+        if (smoothLength < 0.45f)
+            return { Smoothing::percussive, cube ((0.45f - smoothLength) / 0.45f) * 0.5f };
+
+        if (smoothLength > 0.55f)
+            return { Smoothing::sustained, cube ((smoothLength - 0.55f) / 0.45f) * 0.5f };
+
+        return {};
     }
 }

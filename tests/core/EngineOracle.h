@@ -169,7 +169,7 @@ public:
         const auto A = g.sampleRate / loopClock.rate;
         const auto B = A * u;
 
-        const auto smoothing = SlowDown::smoothingFor (d.smoothLength.cell());
+        const auto smoothing = ParameterLaws::smoothingFor (d.smoothLength.cell());
         auto D = (int) (smoothing.seconds * g.sampleRateFloat);
         D = D < 1 ? 1 : std::min (D, (int) (A - 1.0));
         const auto F = 1.0f / (float) D;
@@ -193,7 +193,7 @@ public:
                 E += u;
             }
 
-            if (smoothing.type == SlowDown::Smoothing::percussive && O - D < n)
+            if (smoothing.type == ParameterLaws::Smoothing::percussive && O - D < n)
             {
                 auto gain = O - D < 0 ? (float) (D - O) * F : 0.0f;
 
@@ -206,7 +206,7 @@ public:
                 }
             }
 
-            if (smoothing.type == SlowDown::Smoothing::sustained && H + D > 0)
+            if (smoothing.type == ParameterLaws::Smoothing::sustained && H + D > 0)
             {
                 auto gain = H < 0 ? (float) -H * F : 0.0f;
 
