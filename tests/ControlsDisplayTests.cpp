@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
-#include "controls/Fonts.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/Fonts.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/Label.h"
 #include "controls/ParamDisplay.h"
 #include "controls/ParamDisplayRastered.h"

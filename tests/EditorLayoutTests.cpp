@@ -2,7 +2,7 @@
 #include "controls/ButtonToggleParameter.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
 #include "controls/Oscilloscope.h"

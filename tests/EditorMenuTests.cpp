@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/SplashClickArea.h"
 #include "processor/model/BrowserLauncher.h"
 #include "processor/model/ProductInfo.h"

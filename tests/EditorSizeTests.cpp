@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ScopedSettingsFolder.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "editor/EditorSettings.h"
 #include "resources/EmbeddedImages.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestProcessor.h"
-#include "editor/AudioControl.h"
-#include "editor/AudioControlMouseMovableAdapter.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/AudioControlMouseMovableAdapter.h"
 #include "editor/AudioEditor.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>

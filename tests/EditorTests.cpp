@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/Label.h"
 #include "engine/EngineData.h"
 

@@ -1,6 +1,6 @@
 #include "HostingTestSupport.h"
 #include "PluginHost.h"
-#include "controls/Palette.h"
+#include "controls/framework/Palette.h"
 #include "tests/ScopedSettingsFolder.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
-#include "editor/Layout.h"
-#include "editor/ParameterListener.h"
+#include "controls/framework/ControlEditor.h"
+#include "controls/framework/Layout.h"
+#include "controls/framework/ParameterListener.h"
 #include "processor/model/EditorValueMirror.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>

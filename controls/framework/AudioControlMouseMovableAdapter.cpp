@@ -1,5 +1,5 @@
-#include "editor/AudioControlMouseMovableAdapter.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioControlMouseMovableAdapter.h"
+#include "controls/framework/AudioEditorBase.h"
 
 AudioControlMouseMovableAdapter::AudioControlMouseMovableAdapter (juce::Component& c, AudioControl& ac)
     : MouseMovableAdapter (c), control (ac)

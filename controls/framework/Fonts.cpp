@@ -1,4 +1,4 @@
-#include "controls/Fonts.h"
+#include "controls/framework/Fonts.h"
 #include "resources/EmbeddedImages.h"
 
 namespace

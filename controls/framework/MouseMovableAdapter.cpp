@@ -1,4 +1,4 @@
-#include "editor/MouseMovableAdapter.h"
+#include "controls/framework/MouseMovableAdapter.h"
 
 juce::ModifierKeys MousePointer::getRealtimeModifiers() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Control.h"
-#include "editor/ParameterListener.h"
+#include "controls/framework/Control.h"
+#include "controls/framework/ParameterListener.h"
 
 class AudioEditorBase;
 

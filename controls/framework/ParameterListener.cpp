@@ -1,4 +1,4 @@
-#include "editor/ParameterListener.h"
+#include "controls/framework/ParameterListener.h"
 #include <algorithm>
 
 ParameterListener::~ParameterListener()

@@ -1,5 +1,5 @@
-#include "editor/ControlEditor.h"
-#include "editor/TimerSlave.h"
+#include "controls/framework/ControlEditor.h"
+#include "controls/framework/TimerSlave.h"
 #include <algorithm>
 
 ControlEditor::ControlEditor (EventDispatcherAudio& processorDispatcher)

@@ -1,4 +1,4 @@
-#include "editor/Control.h"
+#include "controls/framework/Control.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 Control::Control (ControlEditor& editor) noexcept

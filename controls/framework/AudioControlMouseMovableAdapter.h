@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/AudioControl.h"
-#include "editor/MouseMovableAdapter.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/MouseMovableAdapter.h"
 
 /** A drag adapter that writes its control's parameter inside a change gesture per press. */
 class AudioControlMouseMovableAdapter : public MouseMovableAdapter

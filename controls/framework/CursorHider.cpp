@@ -1,4 +1,4 @@
-#include "editor/CursorHider.h"
+#include "controls/framework/CursorHider.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>

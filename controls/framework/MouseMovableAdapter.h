@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CursorHider.h"
+#include "controls/framework/CursorHider.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The system pointer as a drag uses it: where it is, which buttons and keys are down, moving it

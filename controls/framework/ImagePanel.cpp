@@ -1,4 +1,4 @@
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 
 ImagePanel::ImagePanel (ControlEditor& editor, const void* pngData, int pngSize, bool opaque)
     : Control (editor),

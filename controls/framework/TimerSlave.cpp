@@ -1,5 +1,5 @@
-#include "editor/TimerSlave.h"
-#include "editor/ControlEditor.h"
+#include "controls/framework/TimerSlave.h"
+#include "controls/framework/ControlEditor.h"
 
 TimerSlave::TimerSlave (ControlEditor& editor)
     : controlEditor (&editor)

@@ -1,4 +1,4 @@
-#include "controls/DualImage.h"
+#include "controls/framework/DualImage.h"
 #include "resources/EmbeddedImages.h"
 
 DualImage::DualImage (juce::Image normalImage, juce::Image doubledImage)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ParameterListener.h"
+#include "controls/framework/ParameterListener.h"
 #include <memory>
 #include <vector>
 

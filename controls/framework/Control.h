@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
+#include "controls/framework/ControlEditor.h"
 #include "messaging/EventHandler.h"
 
 namespace juce

@@ -1,6 +1,6 @@
-#include "editor/Layout.h"
-#include "controls/Fonts.h"
-#include "controls/Palette.h"
+#include "controls/framework/Layout.h"
+#include "controls/framework/Fonts.h"
+#include "controls/framework/Palette.h"
 #include <cmath>
 
 Layout::Layout()

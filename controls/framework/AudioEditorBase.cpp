@@ -1,5 +1,5 @@
-#include "editor/AudioEditorBase.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/AudioEditorBase.h"
+#include "controls/framework/ImagePanel.h"
 #include "processor/AudioProcessorBase.h"
 #include "processor/model/StateRecord.h"
 #include "resources/EmbeddedImages.h"

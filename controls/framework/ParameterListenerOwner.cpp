@@ -1,4 +1,4 @@
-#include "editor/ParameterListenerOwner.h"
+#include "controls/framework/ParameterListenerOwner.h"
 
 ParameterListenerOwner::~ParameterListenerOwner()
 {

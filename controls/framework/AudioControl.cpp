@@ -1,5 +1,5 @@
-#include "editor/AudioControl.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/AudioEditorBase.h"
 
 AudioControl::AudioControl (AudioEditorBase& e, int index)
     : Control (e), ParameterListener (e.getListenerTable()), editor (e), parameterIndex (index)
