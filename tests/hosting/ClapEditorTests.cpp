@@ -1,7 +1,7 @@
 #include "HostingTestSupport.h"
-#include "PluginHost.h"
-#include "clap/ClapHostedEditor.h"
-#include "clap/ClapPluginInstance.h"
+#include "tools/PluginHost.h"
+#include "tools/clap/ClapHostedEditor.h"
+#include "tools/clap/ClapPluginInstance.h"
 #include "tests/ScopedSettingsFolder.h"
 #include <clap/ext/gui.h>
 #include <dlfcn.h>

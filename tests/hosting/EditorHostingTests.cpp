@@ -1,5 +1,5 @@
 #include "HostingTestSupport.h"
-#include "PluginHost.h"
+#include "tools/PluginHost.h"
 #include "controls/framework/Palette.h"
 #include "tests/ScopedSettingsFolder.h"
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #include "Renderer.h"
 #include "ParameterTexts.h"
-#include "PluginHost.h"
+#include "tools/PluginHost.h"
 #include "WaveformPlot.h"
 #include "processor/model/ParameterLaws.h"
 #include "processor/model/ParameterRecord.h"
