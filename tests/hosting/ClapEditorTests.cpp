@@ -2,7 +2,7 @@
 #include "tools/PluginHost.h"
 #include "tools/clap/ClapHostedEditor.h"
 #include "tools/clap/ClapPluginInstance.h"
-#include "tests/ScopedSettingsFolder.h"
+#include "tests/support/ScopedSettingsFolder.h"
 #include <clap/ext/gui.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestProcessor.h"
+#include "tests/plugin/TestProcessor.h"
 #include "controls/framework/AudioControl.h"
 #include "controls/framework/AudioControlMouseMovableAdapter.h"
 #include "editor/AudioEditor.h"

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/KnobFlat.h"
 #include "controls/ValueFormatters.h"
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
 #include "controls/RangeSlider.h"

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/framework/ImagePanel.h"
 #include "controls/Label.h"
 #include "engine/EngineData.h"

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/Button.h"
 #include "controls/ButtonToggleParameter.h"
 #include "resources/EmbeddedImages.h"

@@ -1,4 +1,4 @@
-#include "TestProcessor.h"
+#include "tests/plugin/TestProcessor.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,4 +1,4 @@
-#include "RecordingHandler.h"
+#include "tests/support/RecordingHandler.h"
 #include "messaging/EventDispatcher.h"
 #include "messaging/EventHandler.h"
 #include <gtest/gtest.h>

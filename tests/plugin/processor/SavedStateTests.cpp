@@ -1,4 +1,4 @@
-#include "TestProcessor.h"
+#include "tests/plugin/TestProcessor.h"
 #include "processor/model/BrowserLauncher.h"
 #include "processor/model/WebLinks.h"
 #include <cstring>

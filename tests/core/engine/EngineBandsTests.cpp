@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include "engine/PowerFade.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/Oscilloscope.h"
 #include "engine/AudioProcessorMixin.h"
 #include <functional>

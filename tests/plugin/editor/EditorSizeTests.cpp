@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "ScopedSettingsFolder.h"
+#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/ScopedSettingsFolder.h"
 #include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "editor/EditorSettings.h"

@@ -1,4 +1,4 @@
-#include "TestProcessor.h"
+#include "tests/plugin/TestProcessor.h"
 #include "clap/ClapParameters.h"
 #include <algorithm>
 #include <gtest/gtest.h>

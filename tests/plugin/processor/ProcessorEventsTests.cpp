@@ -1,5 +1,5 @@
-#include "TestProcessor.h"
-#include "core/RecordingHandler.h"
+#include "tests/plugin/TestProcessor.h"
+#include "tests/support/RecordingHandler.h"
 #include <gtest/gtest.h>
 
 using namespace EventTestSupport;

@@ -1,6 +1,6 @@
-#include "TestProcessor.h"
-#include "core/EngineOracle.h"
-#include "core/EngineTestSupport.h"
+#include "tests/plugin/TestProcessor.h"
+#include "tests/support/EngineOracle.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 
 // The whole processor as a host drives it (blocks of any size, the tempo and position from the

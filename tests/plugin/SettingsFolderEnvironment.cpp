@@ -1,4 +1,4 @@
-#include "ScopedSettingsFolder.h"
+#include "tests/support/ScopedSettingsFolder.h"
 #include <gtest/gtest.h>
 
 namespace

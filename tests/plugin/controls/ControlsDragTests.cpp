@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 
 namespace
 {

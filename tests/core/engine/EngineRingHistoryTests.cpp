@@ -1,5 +1,5 @@
-#include "EngineOracle.h"
-#include "EngineTestSupport.h"
+#include "tests/support/EngineOracle.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "controls/framework/ImagePanel.h"
 #include "controls/SplashClickArea.h"
 #include "resources/EmbeddedImages.h"
