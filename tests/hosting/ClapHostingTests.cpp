@@ -431,8 +431,10 @@ TEST_P (ClapStateTransfer, TheSavedRecordLoadsWithTheSameBytesAndValues)
     ASSERT_NE (source, nullptr) << error;
     ASSERT_NE (destination, nullptr) << error;
 
+    // clang-format off: the formatter would join the list into one long line
     applySettings (*source, settingsOf ({ { "Power On", "Off" }, { "Loop Length", "1/16" }, { "Mode", "4x" }, { "Fade In", "2 Bars" },
                                           { "Smooth Length", "0.2" }, { "Split High", "1.6kHz" }, { "Solo Band", "On" }, { "Mix", "30%" } }));
+    // clang-format on
 
     juce::MemoryBlock saved;
     source->getStateInformation (saved);

@@ -70,8 +70,10 @@ namespace
                 if (from != to)
                     kinds.push_back ({ Change::mode, from, to });
 
+        // clang-format off: the formatter would join the list into one long line
         for (auto [from, to] : { std::pair { sixteenth, eightBars }, { oneBar, eightBars }, { fourBars, eightBars },
                                  { eightBars, sixteenth }, { 2, fourBars } })
+        // clang-format on
             kinds.push_back ({ Change::loopLength, from, to });
 
         kinds.push_back ({ Change::fourTimesWhileStopped, 1, 2 });
