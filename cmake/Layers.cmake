@@ -14,11 +14,11 @@
 # clients, gets the editor from the processor.
 set (LENTAMO_LAYERS
     # The plug-in, top down.
-    "editor:             controls controls/framework resources processor engine messaging processor/model"
-    "controls:           controls/framework resources engine processor/model"
-    "controls/framework: resources processor engine messaging processor/model"
+    "editor:             controls controls/framework resources processor engine processor/model"
+    "controls:           controls/framework engine processor/model"
+    "controls/framework: resources processor messaging processor/model"
     "resources:"
-    "clap:               clap/ext processor engine messaging processor/model"
+    "clap:               clap/ext processor engine processor/model"
     "processor:          engine messaging processor/model"
     # The core: the engine, the messaging and the parameter model, without a GUI.
     "engine:             processor/model messaging"
@@ -29,20 +29,20 @@ set (LENTAMO_LAYERS
     # The tools: the hosting library and its CLAP host, the render tool, the picture tools.
     "tools:              tools/clap"
     "tools/clap:         clap/ext"
-    "tools/render:       tools tools/clap processor/model"
-    "tools/images:       editor controls controls/framework resources processor engine processor/model"
+    "tools/render:       tools processor/model"
+    "tools/images:       editor controls controls/framework resources processor engine"
     # The tests and the benchmarks; helpers that several of them use live in tests/support/.
     "tests:"
-    "tests/support:      editor engine messaging processor/model"
+    "tests/support:      editor engine messaging"
     "tests/core:         tests/support engine messaging processor/model"
-    "tests/plugin:       tests/support tools/images editor controls controls/framework resources clap clap/ext processor engine messaging processor/model"
+    "tests/plugin:       tests/support tools/images editor controls controls/framework resources clap processor engine processor/model"
     "tests/reference:    processor"
-    "tests/hosting:      tests tests/support tests/reference tools tools/clap tools/render clap/ext controls/framework processor/model"
-    "tests/fuzz:         tests/hosting tools tools/clap processor/model"
+    "tests/hosting:      tests/support tests/reference tools tools/clap tools/render clap/ext controls/framework processor/model"
+    "tests/fuzz:         tests/hosting tools/clap processor/model"
     "tests/hosts:"
     "tests/testhosts:"
-    "bench:              tests/support engine messaging processor/model"
-    "bench/plugin:       tests/support processor engine processor/model")
+    "bench:              tests/support engine"
+    "bench/plugin:       tests/support processor")
 
 # The libraries are folders: the core is these, the plug-in adds the rest of its layers.
 set (LENTAMO_CORE_FOLDERS processor/model engine messaging)
