@@ -18,7 +18,8 @@ namespace
         same moment is kept either way. That race is meant, so the thread sanitizer is told to
         look away.
     */
-    // clang-format off: the formatter would break the declaration after its return type
+    // The formatter would break this declaration after its return type.
+    // clang-format off
  #if defined(__GNUC__)
     __attribute__ ((no_sanitize_thread))
  #endif

@@ -28,7 +28,10 @@ namespace
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, juce::String& error)
     {
+        // The formatter would break this choice after its second alternative.
+        // clang-format off
         const juce::File binary (format == "CLAP" ? LENTAMO_CLAP_BINARY : format == "VST3" ? LENTAMO_VST3_BUNDLE : LENTAMO_VST2_LIBRARY);
+        // clang-format on
         return PluginHost::load (format, binary, hostSampleRate, maxBlockSize, error);
     }
 
@@ -431,7 +434,8 @@ TEST_P (ClapStateTransfer, TheSavedRecordLoadsWithTheSameBytesAndValues)
     ASSERT_NE (source, nullptr) << error;
     ASSERT_NE (destination, nullptr) << error;
 
-    // clang-format off: the formatter would join the list into one long line
+    // The formatter would join this list into one long line.
+    // clang-format off
     applySettings (*source, settingsOf ({ { "Power On", "Off" }, { "Loop Length", "1/16" }, { "Mode", "4x" }, { "Fade In", "2 Bars" },
                                           { "Smooth Length", "0.2" }, { "Split High", "1.6kHz" }, { "Solo Band", "On" }, { "Mix", "30%" } }));
     // clang-format on

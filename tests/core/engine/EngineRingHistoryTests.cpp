@@ -70,11 +70,12 @@ namespace
                 if (from != to)
                     kinds.push_back ({ Change::mode, from, to });
 
-        // clang-format off: the formatter would join the list into one long line
+        // The formatter would join this list into one long line.
+        // clang-format off
         for (auto [from, to] : { std::pair { sixteenth, eightBars }, { oneBar, eightBars }, { fourBars, eightBars },
                                  { eightBars, sixteenth }, { 2, fourBars } })
-        // clang-format on
             kinds.push_back ({ Change::loopLength, from, to });
+        // clang-format on
 
         kinds.push_back ({ Change::fourTimesWhileStopped, 1, 2 });
         kinds.push_back ({ Change::tempo, 1, 2 });   // to half
