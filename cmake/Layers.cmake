@@ -161,9 +161,10 @@ function (lentamo_line_of path text result)
     set (${result} ${line} PARENT_SCOPE)
 endfunction()
 
-# Every door of a line names a folder that has a line itself, so a misspelt folder cannot open a
-# door that nothing checks.
-function (lentamo_check_layer_lines)
+# What is wrong with the lines themselves, or empty: every door must name a folder that has a line
+# itself, so a misspelt folder cannot open a door that nothing checks, and the doors must form no
+# cycle, so the folders read top down are the layers.
+function (lentamo_layer_lines_fault result)
     set (folders)
     foreach (line IN LISTS LENTAMO_LAYERS)
         string (REGEX REPLACE ":.*$" "" folder "${line}")
@@ -173,17 +174,44 @@ function (lentamo_check_layer_lines)
         lentamo_layer_doors ("${folder}" doors)
         foreach (door IN LISTS doors)
             if (NOT door IN_LIST folders)
-                message (FATAL_ERROR "cmake/Layers.cmake: ${folder}/ may include ${door}/, which has no line of its own")
+                set (${result} "${folder}/ may include ${door}/, which has no line of its own" PARENT_SCOPE)
+                return()
             endif()
         endforeach()
     endforeach()
+
+    # Take away, again and again, the folders whose doors all lead to folders already taken; what
+    # cannot be taken lies on a cycle.
+    set (left ${folders})
+    set (taken)
+    while (left)
+        set (progress OFF)
+        foreach (folder IN LISTS left)
+            lentamo_layer_doors ("${folder}" doors)
+            list (REMOVE_ITEM doors ${taken})
+            if (NOT doors)
+                list (APPEND taken "${folder}")
+                list (REMOVE_ITEM left "${folder}")
+                set (progress ON)
+            endif()
+        endforeach()
+        if (NOT progress)
+            list (JOIN left "/, " cycle)
+            set (${result} "the doors of ${cycle}/ run in a cycle" PARENT_SCOPE)
+            return()
+        endif()
+    endwhile()
+    set (${result} "" PARENT_SCOPE)
 endfunction()
 
 # Checks every include of every source in the layers' folders; broken rules stop the configure step
 # with the file, the line and the rule of each. CMake runs again when one of these files changes, so
 # the check follows every edit.
 function (lentamo_check_includes)
-    lentamo_check_layer_lines()
+    lentamo_layer_lines_fault (fault)
+    if (NOT fault STREQUAL "")
+        message (FATAL_ERROR "cmake/Layers.cmake: ${fault}")
+    endif()
 
     set (globs)
     foreach (line IN LISTS LENTAMO_LAYERS)
