@@ -1,4 +1,4 @@
-#include "core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 

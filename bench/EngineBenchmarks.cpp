@@ -1,5 +1,5 @@
-#include "core/EngineOracle.h"
-#include "core/EngineTestSupport.h"
+#include "tests/support/EngineOracle.h"
+#include "tests/support/EngineTestSupport.h"
 #include "engine/RingReader.h"
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "clap/ClapExtensions.h"
 #include "clap/ClapPlatform.h"
 #include "clap/ClapPlugin.h"
-#include "clap/ClapRender.h"
+#include "clap/ext/ClapRender.h"
 #include "clap/ClapState.h"
-#include "clap/ClapTail.h"
+#include "clap/ext/ClapTail.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/state.h>

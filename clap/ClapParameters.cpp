@@ -1,6 +1,6 @@
 #include "clap/ClapParameters.h"
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
 #include <cmath>
 
 static_assert (ParameterTable::numParameters <= 64, "the dropped gesture begins keep a bit per slot in 64 bits");

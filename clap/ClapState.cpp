@@ -1,5 +1,5 @@
 #include "clap/ClapState.h"
-#include "processor/StateRecord.h"
+#include "processor/model/StateRecord.h"
 
 namespace
 {

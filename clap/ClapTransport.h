@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SongPositionCount.h"
+#include "engine/SongPositionCount.h"
 #include <clap/events.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -43,7 +43,7 @@ lentamo_lv2_client_edit ("{ mLV2_TIME__beat,              &atomBeat },\n"
 lentamo_lv2_client_edit ("    X (LV2_TIME__beat)\n"
                          "    X (LV2_TIME__beat)\n    X (LV2_TIME__barBeat)\n")
 lentamo_lv2_client_edit ("#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
-                         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/BarBeatPosition.h\"\n")
+                         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"engine/BarBeatPosition.h\"\n")
 lentamo_lv2_client_edit ("    Optional<PositionInfo> info;\n    double sampleRate;\n"
                          "    Optional<PositionInfo> info;\n    double sampleRate;\n    BarBeatPosition barBeatPosition;\n")
 lentamo_lv2_client_edit ("        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));\n"

@@ -1,5 +1,5 @@
 #include "controls/ButtonToggleParameter.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioEditorBase.h"
 
 ButtonToggleParameter::ButtonToggleParameter (AudioEditorBase& editor, int parameterIndex, ImageKind kind, int step)
     : Button (editor, kind),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/Button.h"
-#include "editor/AudioControl.h"
+#include "controls/framework/AudioControl.h"
 
 /** A button that stands for one step of a stepped parameter: the power button, each button of a
     choice row and the solo button. It is on exactly while the parameter is on its step.

@@ -1,7 +1,7 @@
 #include "controls/FadeSlider.h"
-#include "controls/Palette.h"
-#include "editor/AudioEditorBase.h"
-#include "processor/ParameterRecord.h"
+#include "controls/framework/Palette.h"
+#include "controls/framework/AudioEditorBase.h"
+#include "processor/model/ParameterRecord.h"
 #include <cmath>
 
 FadeSlider::FadeSlider (AudioEditorBase& e, int index, int steps, bool fadeIn,

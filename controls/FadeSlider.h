@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AudioControl.h"
-#include "editor/CursorHider.h"
-#include "editor/TimerSlave.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/CursorHider.h"
+#include "controls/framework/TimerSlave.h"
 #include <atomic>
 #include <juce_gui_basics/juce_gui_basics.h>
 

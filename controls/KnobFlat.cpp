@@ -1,5 +1,5 @@
 #include "controls/KnobFlat.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioEditorBase.h"
 
 namespace
 {

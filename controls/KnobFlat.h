@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/Label.h"
-#include "editor/AudioControl.h"
-#include "editor/AudioControlMouseMovableAdapter.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/AudioControlMouseMovableAdapter.h"
 #include <functional>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Fonts.h"
+#include "controls/framework/Fonts.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Every title, caption and value text of the editor: set in a font class, aligned bottom-left,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TimerSlave.h"
+#include "controls/framework/TimerSlave.h"
 #include "engine/ScopeTrace.h"
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,5 @@
 #include "controls/ParamDisplayRastered.h"
-#include "processor/ParameterRecord.h"
+#include "processor/model/ParameterRecord.h"
 
 ParamDisplayRastered::ParamDisplayRastered (AudioEditorBase& e, const ParameterRecord& record,
                                             const juce::StringArray& names)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/Label.h"
-#include "editor/AudioControl.h"
+#include "controls/framework/AudioControl.h"
 
 struct ParameterRecord;
 

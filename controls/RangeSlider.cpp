@@ -1,6 +1,6 @@
 #include "controls/RangeSlider.h"
 #include "controls/FadeSlider.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioEditorBase.h"
 #include <cmath>
 
 RangeSlider::RangeSlider (AudioEditorBase& e, int low, int high)

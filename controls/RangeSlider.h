@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/AudioControl.h"
-#include "editor/CursorHider.h"
+#include "controls/framework/AudioControl.h"
+#include "controls/framework/CursorHider.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** One track with two handles that set the lower and upper edge of a band, kept at least

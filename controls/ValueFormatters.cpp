@@ -1,6 +1,5 @@
 #include "controls/ValueFormatters.h"
-#include "engine/SlowDown.h"
-#include "processor/ParameterLaws.h"
+#include "processor/model/ParameterLaws.h"
 
 namespace
 {
@@ -62,15 +61,15 @@ juce::String formatPercent (float value)
 
 juce::String formatSmooth (float value)
 {
-    // The smoothing law of the slow-down stage: percussive below the middle, sustained above.
-    const auto smoothing = SlowDown::smoothingFor (value);
+    // Percussive below the middle, sustained above.
+    const auto smoothing = ParameterLaws::smoothingFor (value);
     const auto t = smoothing.seconds;
 
     switch (smoothing.type)
     {
-        case SlowDown::Smoothing::percussive: return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
-        case SlowDown::Smoothing::sustained: return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
-        case SlowDown::Smoothing::none: break;
+        case ParameterLaws::Smoothing::percussive: return juce::String (t < 0.04f ? "Perc.\n" : "FX\n") + formatMilliseconds (t);
+        case ParameterLaws::Smoothing::sustained: return juce::String (t < 0.1f ? "Sust.\n" : "Swell\n") + formatMilliseconds (t);
+        case ParameterLaws::Smoothing::none: break;
     }
 
     return "Off";

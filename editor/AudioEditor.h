@@ -2,8 +2,8 @@
 
 #include "controls/Oscilloscope.h"
 #include "editor/AudioEditorHelpers.h"
-#include "editor/ParameterListenerOwner.h"
-#include "editor/TimerSlave.h"
+#include "controls/framework/ParameterListenerOwner.h"
+#include "controls/framework/TimerSlave.h"
 #include <atomic>
 #include <map>
 #include <vector>

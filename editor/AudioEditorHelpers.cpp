@@ -1,14 +1,14 @@
 #include "editor/AudioEditorHelpers.h"
 #include "controls/ButtonToggleParameter.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
-#include "controls/Palette.h"
+#include "controls/framework/Palette.h"
 #include "processor/AudioProcessorBase.h"
 
 const ParameterRecord& AudioEditorHelpers::recordOf (Placements::Slot slot) const noexcept
 {
-    return getEngineData().*slot;
+    return getProcessorBase().record (slot->index);
 }
 
 std::vector<juce::Button*> AudioEditorHelpers::addChoiceRow (const Placements::Placement& row,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ParamDisplay.h"
-#include "editor/AudioEditorBase.h"
+#include "controls/framework/AudioEditorBase.h"
 #include "editor/Placements.h"
 #include <vector>
 

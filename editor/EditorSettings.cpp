@@ -1,5 +1,5 @@
 #include "editor/EditorSettings.h"
-#include "processor/ProductInfo.h"
+#include "processor/model/ProductInfo.h"
 
 namespace EditorSettings
 {

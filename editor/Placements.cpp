@@ -1,5 +1,5 @@
 #include "editor/Placements.h"
-#include "controls/Palette.h"
+#include "controls/framework/Palette.h"
 
 namespace Placements
 {
@@ -43,22 +43,22 @@ namespace Placements
                 { Part::oscilloscope, { 200, 121, 100, 64 }, nullptr, nullptr, {}, {}, FontClass::label, J::bottomLeft, {}, {}, {}, Palette::scopeOutput },
                 { Part::leftBridge, { 181, 149, 11, 13 } },
                 { Part::rightBridge, { 308, 149, 11, 13 } },
-                { Part::powerButton, { 181, 104, 0, 0 }, &EngineData::powerOn, nullptr, {}, powerButton, FontClass::label, J::bottomLeft, {}, Palette::buttonPicture, Palette::buttonPictureHot },
-                choiceRow (Part::loopRow, 54, &EngineData::loopLength, "Loop"),
-                choiceRow (Part::modeRow, 207, &EngineData::mode, "Mode"),
+                { Part::powerButton, { 181, 104, 0, 0 }, &ParameterTable::powerOn, nullptr, {}, powerButton, FontClass::label, J::bottomLeft, {}, Palette::buttonPicture, Palette::buttonPictureHot },
+                choiceRow (Part::loopRow, 54, &ParameterTable::loopLength, "Loop"),
+                choiceRow (Part::modeRow, 207, &ParameterTable::mode, "Mode"),
                 title (Part::fadeInTitle, { 14, 128, 0, 16 }, "Fade In", J::bottomLeft),
-                slider (Part::fadeInSlider, { 7, 144, 180, 23 }, &EngineData::fadeIn),
-                display (Part::fadeInDisplay, { 14, 163, 50, 16 }, &EngineData::fadeIn, J::bottomLeft),
+                slider (Part::fadeInSlider, { 7, 144, 180, 23 }, &ParameterTable::fadeIn),
+                display (Part::fadeInDisplay, { 14, 163, 50, 16 }, &ParameterTable::fadeIn, J::bottomLeft),
                 title (Part::fadeOutTitle, { fadeOutX, 128, 173, 16 }, "Fade Out", J::bottomRight),
-                slider (Part::fadeOutSlider, { fadeOutX, 144, 180, 23 }, &EngineData::fadeOut),
-                display (Part::fadeOutDisplay, { fadeOutX + 123, 163, 50, 16 }, &EngineData::fadeOut, J::bottomRight),
-                knob (Part::smoothKnob, 77, &EngineData::smoothLength, "Smooth"),
-                knob (Part::mixKnob, editorWidth - 56 - 77, &EngineData::mix, "Mix"),
-                { Part::soloButton, { 229, 275, 0, 0 }, &EngineData::soloBand, nullptr, {}, headphones, FontClass::label, J::bottomLeft, {}, Palette::soloPicture, Palette::soloPictureHot },
+                slider (Part::fadeOutSlider, { fadeOutX, 144, 180, 23 }, &ParameterTable::fadeOut),
+                display (Part::fadeOutDisplay, { fadeOutX + 123, 163, 50, 16 }, &ParameterTable::fadeOut, J::bottomRight),
+                knob (Part::smoothKnob, 77, &ParameterTable::smoothLength, "Smooth"),
+                knob (Part::mixKnob, editorWidth - 56 - 77, &ParameterTable::mix, "Mix"),
+                { Part::soloButton, { 229, 275, 0, 0 }, &ParameterTable::soloBand, nullptr, {}, headphones, FontClass::label, J::bottomLeft, {}, Palette::soloPicture, Palette::soloPictureHot },
                 title (Part::bandTitle, { 245, 273, 0, 16 }, "Band", J::bottomLeft),
-                slider (Part::bandSlider, { 145, 287, 210, 23 }, &EngineData::splitLow, &EngineData::splitHigh),
-                display (Part::lowDisplay, { 152, 306, 50, 16 }, &EngineData::splitLow, J::bottomLeft),
-                display (Part::highDisplay, { 298, 306, 50, 16 }, &EngineData::splitHigh, J::bottomRight),
+                slider (Part::bandSlider, { 145, 287, 210, 23 }, &ParameterTable::splitLow, &ParameterTable::splitHigh),
+                display (Part::lowDisplay, { 152, 306, 50, 16 }, &ParameterTable::splitLow, J::bottomLeft),
+                display (Part::highDisplay, { 298, 306, 50, 16 }, &ParameterTable::splitHigh, J::bottomRight),
                 { Part::menuButton, { 468, 7, 0, 0 }, nullptr, nullptr, {}, menuIcon, FontClass::label, J::bottomLeft, {}, Palette::buttonPicture, Palette::buttonPictureHot },
                 { Part::bypassedNote, { 14, 214, 130, 32 }, nullptr, nullptr, "Bypassed while\nplayback is stopped", {}, FontClass::caption, J::bottomLeft, Palette::titleText },
                 { Part::productLogoArea, { 170, 15, 0, 0 }, nullptr, nullptr, {}, productLogo },

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/Button.h"
-#include "controls/Fonts.h"
-#include "engine/EngineData.h"
+#include "controls/framework/Fonts.h"
+#include "processor/model/ParameterTable.h"
 #include "resources/EmbeddedImages.h"
 #include <vector>
 
@@ -43,8 +43,8 @@ namespace Placements
         makerLogoArea
     };
 
-    /** A parameter's record in the engine's data. */
-    using Slot = ParameterRecord EngineData::*;
+    /** A parameter of the table; the editor finds its record through the processor. */
+    using Slot = const ParameterTable::Parameter*;
 
     /** A button's picture strip and how it is cut, or a logo area's picture. */
     struct Picture

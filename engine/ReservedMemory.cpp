@@ -18,10 +18,13 @@ namespace
         same moment is kept either way. That race is meant, so the thread sanitizer is told to
         look away.
     */
+    // The formatter would break this declaration after its return type.
+    // clang-format off
  #if defined(__GNUC__)
     __attribute__ ((no_sanitize_thread))
  #endif
     void touchEachPage (char* first, size_t length) noexcept
+    // clang-format on
     {
         for (size_t offset = 0; offset < length; offset += smallestPage)
         {

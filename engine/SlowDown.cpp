@@ -14,19 +14,6 @@ SlowDown::SlowDown (const EngineContext& c, StereoSignal& work, const ParameterR
 {
 }
 
-SlowDown::Smoothing SlowDown::smoothingFor (float x) noexcept
-{
-    const auto cube = [] (float v) { return v * v * v; };
-
-    if (x < 0.45f)
-        return { Smoothing::percussive, cube ((0.45f - x) / 0.45f) * 0.5f };
-
-    if (x > 0.55f)
-        return { Smoothing::sustained, cube ((x - 0.55f) / 0.45f) * 0.5f };
-
-    return {};
-}
-
 double SlowDown::slopeForMode (int step) noexcept
 {
     switch (step)
@@ -127,7 +114,7 @@ void SlowDown::process (int n)
     if (! (s.loopSamples >= 2.0))
         return;
 
-    const auto smoothing = smoothingFor (smoothLength.cell());
+    const auto smoothing = ParameterLaws::smoothingFor (smoothLength.cell());
     auto fadeLength = (int) (smoothing.seconds * globals.sampleRateFloat);
     fadeLength = fadeLength < 1 ? 1 : std::min (fadeLength, (int) (s.loopSamples - 1.0));
     s.fadeLength = fadeLength;

@@ -4,6 +4,7 @@
 #include "engine/DelayRing.h"
 #include "engine/PhaseClock.h"
 #include "engine/RingReader.h"
+#include "processor/model/ParameterLaws.h"
 
 /** Records its band and replays each tempo-synced loop at 0.75, 0.5 or 0.25 speed.
 
@@ -16,19 +17,7 @@
 class SlowDown : public AudioClient
 {
 public:
-    /** How the restarts are smoothed, from the "Smooth Length" value. */
-    struct Smoothing
-    {
-        enum Type
-        {
-            none = 0,
-            percussive = 1,
-            sustained = 2
-        };
-
-        Type type = none;
-        float seconds = 0.0f;
-    };
+    using Smoothing = ParameterLaws::Smoothing;
 
     SlowDown (const EngineContext& context, StereoSignal& work, const ParameterRecord& loopLength,
               const ParameterRecord& mode, const MonoSignal& powerEnvelope, const ParameterRecord& smoothLength);
@@ -43,8 +32,6 @@ public:
 
     /** The next segment starts the ring afresh, as a start of the transport does. */
     void forgetRecording() noexcept { ringReady = false; }
-
-    static Smoothing smoothingFor (float smoothLength) noexcept;
 
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */
     static double slopeForMode (int step) noexcept;

@@ -1,7 +1,7 @@
 #include "processor/AudioProcessor.h"
 #include "engine/OscilloscopeProcessor.h"
 #include "processor/EditorFactory.h"
-#include "processor/ProductInfo.h"
+#include "processor/model/ProductInfo.h"
 
 AudioProcessor::AudioProcessor()
 {

@@ -2,7 +2,7 @@
 
 #include "engine/AudioProcessorMixin.h"
 #include "engine/ToneBase.h"
-#include "processor/SongPositionCount.h"
+#include "engine/SongPositionCount.h"
 #include "processor/AudioProcessorBase.h"
 
 /** The audio thread's frame around the effect: reads the host's transport into the engine,

@@ -27,6 +27,7 @@ fi
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         xvfb xauth libxtst6              # a display for the editor tests, and real pointer input on it
+        clang-format                     # the sources' layout, checked by scripts/format.sh --check
         ardour python3-minimal           # headless Ardour renders the plug-ins in a real host (tests/hosts)
     )
 fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the plug-in and runs every test, one step at a time, each with its result and time:
+# Checks that every tracked C++ source is formatted as .clang-format says (scripts/format.sh
+# --check), then builds the plug-in and runs every test, one step at a time, each with its result
+# and time:
 #   1. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
 #      work (the processor, the editor and the CLAP layer with host, editor and audio threads),
 #   2. under AddressSanitizer and UndefinedBehaviorSanitizer: the same, the hosting tests against
@@ -71,6 +73,8 @@ sanitized()
     step "$title: tests ($labels)" "$tree/test.log" ctest --test-dir "$tree" -L "^($labels)\$" -j "$jobs" --output-on-failure
     summarise "$tree/test.log"
 }
+
+step "Formatting: every tracked C++ source as .clang-format says" build/format.log bash scripts/format.sh --check
 
 suppressions=$root/tests/sanitizers
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \

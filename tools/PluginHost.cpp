@@ -1,5 +1,5 @@
 #include "PluginHost.h"
-#include "clap/ClapPluginInstance.h"
+#include "tools/clap/ClapPluginInstance.h"
 
 namespace PluginHost
 {

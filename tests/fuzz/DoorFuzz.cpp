@@ -11,8 +11,8 @@
 // Usage: LentamoDoorFuzz SECONDS [FORMAT...]   (VST3, VST, LV2, CLAP; all four by default)
 #include "../hosting/HostingTestSupport.h"
 #include "StateMutations.h"
-#include "clap/ClapPluginInstance.h"
-#include "clap/ClapStreams.h"
+#include "tools/clap/ClapPluginInstance.h"
+#include "tools/clap/ClapStreams.h"
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/StateRecord.h"
+#include "processor/model/StateRecord.h"
 #include <algorithm>
 #include <cstdint>
 #include <random>

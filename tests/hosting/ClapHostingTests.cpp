@@ -1,13 +1,13 @@
 #include "../reference/DrumSignal.h"
 #include "HostingTestSupport.h"
-#include "ParameterTexts.h"
-#include "PluginHost.h"
-#include "clap/ClapPluginInstance.h"
-#include "clap/ClapStreams.h"
-#include "clap/ClapTail.h"
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
-#include "processor/StateRecord.h"
+#include "tools/render/ParameterTexts.h"
+#include "tools/PluginHost.h"
+#include "tools/clap/ClapPluginInstance.h"
+#include "tools/clap/ClapStreams.h"
+#include "clap/ext/ClapTail.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
+#include "processor/model/StateRecord.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
@@ -28,7 +28,10 @@ namespace
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, juce::String& error)
     {
+        // The formatter would break this choice after its second alternative.
+        // clang-format off
         const juce::File binary (format == "CLAP" ? LENTAMO_CLAP_BINARY : format == "VST3" ? LENTAMO_VST3_BUNDLE : LENTAMO_VST2_LIBRARY);
+        // clang-format on
         return PluginHost::load (format, binary, hostSampleRate, maxBlockSize, error);
     }
 
@@ -431,8 +434,11 @@ TEST_P (ClapStateTransfer, TheSavedRecordLoadsWithTheSameBytesAndValues)
     ASSERT_NE (source, nullptr) << error;
     ASSERT_NE (destination, nullptr) << error;
 
+    // The formatter would join this list into one long line.
+    // clang-format off
     applySettings (*source, settingsOf ({ { "Power On", "Off" }, { "Loop Length", "1/16" }, { "Mode", "4x" }, { "Fade In", "2 Bars" },
                                           { "Smooth Length", "0.2" }, { "Split High", "1.6kHz" }, { "Solo Band", "On" }, { "Mix", "30%" } }));
+    // clang-format on
 
     juce::MemoryBlock saved;
     source->getStateInformation (saved);

@@ -1,7 +1,7 @@
 #include "HostingTestSupport.h"
-#include "PluginHost.h"
-#include "controls/Palette.h"
-#include "tests/ScopedSettingsFolder.h"
+#include "tools/PluginHost.h"
+#include "controls/framework/Palette.h"
+#include "tests/support/ScopedSettingsFolder.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginHost.h"
+#include "tools/PluginHost.h"
 #include <cstdlib>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <ostream>

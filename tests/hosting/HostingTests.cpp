@@ -1,6 +1,6 @@
 #include "../reference/DrumSignal.h"
 #include "HostingTestSupport.h"
-#include "PluginHost.h"
+#include "tools/PluginHost.h"
 #include <gtest/gtest.h>
 #include <map>
 

@@ -1,5 +1,5 @@
 #include "ClapHostCallbacks.h"
-#include "clap/ClapTail.h"
+#include "clap/ext/ClapTail.h"
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/params.h>

@@ -2,7 +2,7 @@
 #include "ClapHostedEditor.h"
 #include "ClapParameter.h"
 #include "ClapStreams.h"
-#include "clap/ClapTail.h"
+#include "clap/ext/ClapTail.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>

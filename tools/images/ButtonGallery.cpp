@@ -12,7 +12,7 @@
 #include "controls/ButtonToggleParameter.h"
 #include "controls/KnobFlat.h"
 #include "controls/Oscilloscope.h"
-#include "controls/Palette.h"
+#include "controls/framework/Palette.h"
 #include "controls/ValueFormatters.h"
 #include "editor/AudioEditor.h"
 #include "engine/AudioProcessorMixin.h"

@@ -11,7 +11,7 @@
 #include "SheetLook.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
-#include "controls/Palette.h"
+#include "controls/framework/Palette.h"
 #include "controls/RangeSlider.h"
 #include "editor/AudioEditor.h"
 #include "resources/EmbeddedImages.h"

@@ -10,7 +10,7 @@
 */
 
 #include "EditorSnapshot.h"
-#include "controls/ImagePanel.h"
+#include "controls/framework/ImagePanel.h"
 #include "editor/AudioEditor.h"
 #include <dlfcn.h>
 

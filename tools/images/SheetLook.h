@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Fonts.h"
+#include "controls/framework/Fonts.h"
 
 /** The look of the control galleries' sheets, around the controls that they show in the
     editor's own colours.

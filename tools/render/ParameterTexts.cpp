@@ -1,7 +1,7 @@
 #include "ParameterTexts.h"
-#include "processor/ParameterLaws.h"
-#include "processor/ParameterRecord.h"
-#include "processor/ParameterTable.h"
+#include "processor/model/ParameterLaws.h"
+#include "processor/model/ParameterRecord.h"
+#include "processor/model/ParameterTable.h"
 #include <cmath>
 
 namespace ParameterTexts

@@ -1,7 +1,0 @@
-#include "processor/EditorValueMirror.h"
-
-void EditorValueMirror::receive (const ParameterValue& value) noexcept
-{
-    store (value);
-    changedIndices.push (value.index);
-}

@@ -1,0 +1,7 @@
+#include "processor/model/EditorValueMirror.h"
+
+void EditorValueMirror::receive (const ParameterValue& value) noexcept
+{
+    store (value);
+    changedIndices.push (value.index);
+}
