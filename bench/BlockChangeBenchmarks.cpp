@@ -18,10 +18,10 @@ namespace
     struct Change
     {
         const char* name;
-        Setting leadIn;           // before the lead-in blocks
+        Setting leadIn;   // before the lead-in blocks
         int leadInBlocks;
-        Setting lastLeadInBlock;  // before the last of them
-        Setting change;           // before the timed block
+        Setting lastLeadInBlock;   // before the last of them
+        Setting change;            // before the timed block
     };
 
     const Setting nothing = [] (EngineRig&) {};

@@ -1,6 +1,6 @@
+#include "engine/RingReader.h"
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
-#include "engine/RingReader.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 

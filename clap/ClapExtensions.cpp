@@ -1,8 +1,8 @@
 #include "clap/ClapExtensions.h"
 #include "clap/ClapPlatform.h"
 #include "clap/ClapPlugin.h"
-#include "clap/ext/ClapRender.h"
 #include "clap/ClapState.h"
+#include "clap/ext/ClapRender.h"
 #include "clap/ext/ClapTail.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/latency.h>
@@ -98,15 +98,15 @@ namespace
         [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) {
             return width != nullptr && height != nullptr && instance (p).getEditor().getSize (*width, *height);
         },
-        [] (const clap_plugin_t*) { return false; },                              // can_resize
-        [] (const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; },    // get_resize_hints
-        [] (const clap_plugin_t*, uint32_t*, uint32_t*) { return false; },        // adjust_size
+        [] (const clap_plugin_t*) { return false; },                             // can_resize
+        [] (const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; },   // get_resize_hints
+        [] (const clap_plugin_t*, uint32_t*, uint32_t*) { return false; },       // adjust_size
         [] (const clap_plugin_t* p, uint32_t width, uint32_t height) { return instance (p).getEditor().setSize (width, height); },
         [] (const clap_plugin_t* p, const clap_window_t* window) {
             return window != nullptr && instance (p).getEditor().setParent (*window);
         },
-        [] (const clap_plugin_t*, const clap_window_t*) { return false; },        // set_transient: embedded only
-        [] (const clap_plugin_t*, const char*) {},                                // suggest_title: embedded only
+        [] (const clap_plugin_t*, const clap_window_t*) { return false; },   // set_transient: embedded only
+        [] (const clap_plugin_t*, const char*) {},                           // suggest_title: embedded only
         [] (const clap_plugin_t* p) { return instance (p).getEditor().show(); },
         [] (const clap_plugin_t* p) { return instance (p).getEditor().hide(); },
     };

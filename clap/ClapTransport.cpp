@@ -1,6 +1,6 @@
 #include "clap/ClapTransport.h"
-#include <cmath>
 #include <clap/fixedpoint.h>
+#include <cmath>
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/framework/DualImage.h"
 #include "controls/Label.h"
-#include "controls/framework/Palette.h"
 #include "controls/framework/Control.h"
+#include "controls/framework/DualImage.h"
+#include "controls/framework/Palette.h"
 #include <functional>
 #include <memory>
 #include <vector>

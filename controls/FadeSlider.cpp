@@ -1,6 +1,6 @@
 #include "controls/FadeSlider.h"
-#include "controls/framework/Palette.h"
 #include "controls/framework/AudioEditorBase.h"
+#include "controls/framework/Palette.h"
 #include "processor/model/ParameterRecord.h"
 #include <cmath>
 

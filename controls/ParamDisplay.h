@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/Label.h"
-#include "controls/framework/Palette.h"
 #include "controls/framework/AudioControl.h"
+#include "controls/framework/Palette.h"
 #include <functional>
 
 /** Shows a continuous parameter's value as text through a formatter. */

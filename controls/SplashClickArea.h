@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/framework/DualImage.h"
 #include "controls/framework/Control.h"
+#include "controls/framework/DualImage.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** An invisible hot spot that shows its (highlighted) picture while the pointer is over it and

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/Oscilloscope.h"
-#include "editor/AudioEditorHelpers.h"
 #include "controls/framework/ParameterListenerOwner.h"
 #include "controls/framework/TimerSlave.h"
+#include "editor/AudioEditorHelpers.h"
 #include <atomic>
 #include <map>
 #include <vector>

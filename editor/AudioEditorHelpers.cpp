@@ -1,8 +1,8 @@
 #include "editor/AudioEditorHelpers.h"
 #include "controls/ButtonToggleParameter.h"
-#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
+#include "controls/framework/ImagePanel.h"
 #include "controls/framework/Palette.h"
 #include "processor/AudioProcessorBase.h"
 

@@ -31,8 +31,7 @@ bool RingMemory::changeLength (int from, int to) noexcept
 
         if (to > from && (int64_t) to > (int64_t) givenBackFromOf (current) * chunkLength)
             return false;
-    }
-    while (! state.compare_exchange_weak (current, pack (to, givenBackFromOf (current)), std::memory_order_acq_rel));
+    } while (! state.compare_exchange_weak (current, pack (to, givenBackFromOf (current)), std::memory_order_acq_rel));
 
     return true;
 }
@@ -76,9 +75,8 @@ bool RingMemory::giveBackAbove (int length) noexcept
     {
         if (lengthInUseOf (current) > length)
             return false;
-    }
-    while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), (uint32_t) (length / chunkLength)),
-                                          std::memory_order_acq_rel));
+    } while (! state.compare_exchange_weak (current, pack (lengthInUseOf (current), (uint32_t) (length / chunkLength)),
+                                            std::memory_order_acq_rel));
 
     // Up to the end of the reservation: a ring that outgrew the memory backed for it and shrank
     // again between two passes touched pages that were never counted as backed.

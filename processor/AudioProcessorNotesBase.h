@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/AudioProcessorMixin.h"
-#include "engine/ToneBase.h"
 #include "engine/SongPositionCount.h"
+#include "engine/ToneBase.h"
 #include "processor/AudioProcessorBase.h"
 
 /** The audio thread's frame around the effect: reads the host's transport into the engine,

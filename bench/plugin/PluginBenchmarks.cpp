@@ -1,5 +1,5 @@
-#include "tests/support/EngineTestSupport.h"
 #include "processor/AudioProcessor.h"
+#include "tests/support/EngineTestSupport.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <juce_events/juce_events.h>

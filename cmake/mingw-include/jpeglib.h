@@ -1,4 +1,4 @@
-#pragma GCC system_header  // keeps -Wpedantic quiet about #include_next
+#pragma GCC system_header   // keeps -Wpedantic quiet about #include_next
 
 // JUCE includes jpeglib.h inside a namespace of its own, after <windows.h>. Windows' rpcndr.h has
 // already declared a global 'boolean' by then, so libjpeg's jmorecfg.h skips its own typedef and

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/framework/DualImage.h"
 #include "controls/framework/Control.h"
+#include "controls/framework/DualImage.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Shows one embedded picture at its own size (its twin where the screen is denser); the

@@ -2,9 +2,9 @@
 // and checks that the record always stays one the processor can load. Built with AddressSanitizer
 // by scripts/fuzz-state.sh, so a read past the end of the data stops it at once. It links only the
 // core: a saved state reaches the processor through this record and nothing else.
+#include "StateMutations.h"
 #include "processor/model/ParameterRecord.h"
 #include "processor/model/StateRecord.h"
-#include "StateMutations.h"
 #include <cstring>
 #include <iostream>
 #include <random>

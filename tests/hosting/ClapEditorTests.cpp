@@ -1,8 +1,8 @@
 #include "HostingTestSupport.h"
+#include "tests/support/ScopedSettingsFolder.h"
 #include "tools/PluginHost.h"
 #include "tools/clap/ClapHostedEditor.h"
 #include "tools/clap/ClapPluginInstance.h"
-#include "tests/support/ScopedSettingsFolder.h"
 #include <clap/ext/gui.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "../reference/DrumSignal.h"
 #include "HostingTestSupport.h"
-#include "tools/render/ParameterTexts.h"
-#include "tools/PluginHost.h"
-#include "tools/clap/ClapPluginInstance.h"
-#include "tools/clap/ClapStreams.h"
 #include "clap/ext/ClapTail.h"
 #include "processor/model/ParameterRecord.h"
 #include "processor/model/ParameterTable.h"
 #include "processor/model/StateRecord.h"
+#include "tools/PluginHost.h"
+#include "tools/clap/ClapPluginInstance.h"
+#include "tools/clap/ClapStreams.h"
+#include "tools/render/ParameterTexts.h"
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
 #include <clap/ext/latency.h>

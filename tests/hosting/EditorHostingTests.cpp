@@ -1,7 +1,7 @@
 #include "HostingTestSupport.h"
-#include "tools/PluginHost.h"
 #include "controls/framework/Palette.h"
 #include "tests/support/ScopedSettingsFolder.h"
+#include "tools/PluginHost.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

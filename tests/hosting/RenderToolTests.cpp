@@ -1,6 +1,6 @@
 #include "../reference/DrumSignal.h"
-#include "tools/render/ParameterTexts.h"
 #include "tools/PluginHost.h"
+#include "tools/render/ParameterTexts.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 

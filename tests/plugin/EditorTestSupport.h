@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/plugin/TestProcessor.h"
 #include "controls/framework/AudioControl.h"
 #include "controls/framework/AudioControlMouseMovableAdapter.h"
 #include "editor/AudioEditor.h"
+#include "tests/plugin/TestProcessor.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

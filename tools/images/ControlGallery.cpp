@@ -11,8 +11,8 @@
 #include "SheetLook.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
-#include "controls/framework/Palette.h"
 #include "controls/RangeSlider.h"
+#include "controls/framework/Palette.h"
 #include "editor/AudioEditor.h"
 #include "resources/EmbeddedImages.h"
 

@@ -1,10 +1,10 @@
 #include "Renderer.h"
 #include "ParameterTexts.h"
-#include "tools/PluginHost.h"
 #include "WaveformPlot.h"
 #include "processor/model/ParameterLaws.h"
 #include "processor/model/ParameterRecord.h"
 #include "processor/model/ParameterTable.h"
+#include "tools/PluginHost.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace

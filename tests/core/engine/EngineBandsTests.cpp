@@ -1,5 +1,5 @@
-#include "tests/support/EngineTestSupport.h"
 #include "engine/PowerFade.h"
+#include "tests/support/EngineTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,8 +1,8 @@
 #include "engine/OscilloscopeProcessor.h"
 #include "engine/PhaseClock.h"
 #include "messaging/EventDispatcher.h"
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 

@@ -48,8 +48,8 @@ namespace
             static const char* changes[] = { "mode", "loop length", "4x while stopped", "tempo" };
             static const char* moments[] = { "at a loop start", "mid-loop", "in the last bar" };
             return std::string (changes[(int) change]) + " " + std::to_string (from) + " -> " + std::to_string (to) + " "
-                 + moments[(int) moment] + ", " + std::to_string ((int) rate) + " Hz, " + std::to_string (tempo) + " BPM, "
-                 + std::to_string (bars) + " bars, age " + std::to_string (age) + (unevenBlocks ? ", uneven blocks" : "");
+                   + moments[(int) moment] + ", " + std::to_string ((int) rate) + " Hz, " + std::to_string (tempo) + " BPM, "
+                   + std::to_string (bars) + " bars, age " + std::to_string (age) + (unevenBlocks ? ", uneven blocks" : "");
         }
     };
 
@@ -335,7 +335,7 @@ TEST (RingHistory, ATempoThatFallsBelowHalfGrowsTheRingAtOnce)
     // would let the loop read past the ring for seconds. Growing at once, moving the older part,
     // it hears what the literal stage hears.
     const auto ringLength = SlowDown::historyToKeep (48000.0, 120.0) / RingMemory::chunkLength * RingMemory::chunkLength
-                          + RingMemory::chunkLength;
+                            + RingMemory::chunkLength;
     const auto writtenAtTheDrop = 48000 * 24;   // 1.5 spans of 8 bars at 120 BPM
     const HistoryCase drop { Change::tempo, 1, 3, Moment::midLoop, 48000.0, 120.0, 8,
                              ringLength - writtenAtTheDrop + 10000, false, 1.0f };

@@ -1,8 +1,8 @@
+#include "engine/RingPreparer.h"
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
-#include "engine/RingPreparer.h"
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>

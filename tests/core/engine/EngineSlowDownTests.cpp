@@ -1,8 +1,8 @@
+#include "engine/RingReader.h"
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
-#include "engine/RingReader.h"
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace

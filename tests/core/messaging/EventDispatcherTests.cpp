@@ -1,6 +1,6 @@
-#include "tests/support/RecordingHandler.h"
 #include "messaging/EventDispatcher.h"
 #include "messaging/EventHandler.h"
+#include "tests/support/RecordingHandler.h"
 #include <gtest/gtest.h>
 
 namespace

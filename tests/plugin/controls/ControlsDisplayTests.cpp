@@ -1,10 +1,10 @@
-#include "tests/plugin/EditorTestSupport.h"
-#include "controls/framework/Fonts.h"
-#include "controls/framework/ImagePanel.h"
 #include "controls/Label.h"
 #include "controls/ParamDisplay.h"
 #include "controls/ParamDisplayRastered.h"
 #include "controls/ValueFormatters.h"
+#include "controls/framework/Fonts.h"
+#include "controls/framework/ImagePanel.h"
+#include "tests/plugin/EditorTestSupport.h"
 
 TEST (Formatters, GiveTheTextsTheUserReads)
 {

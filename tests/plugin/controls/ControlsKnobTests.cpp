@@ -1,6 +1,6 @@
-#include "tests/plugin/EditorTestSupport.h"
 #include "controls/KnobFlat.h"
 #include "controls/ValueFormatters.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include <cmath>
 
 namespace

@@ -1,6 +1,6 @@
-#include "tests/plugin/EditorTestSupport.h"
 #include "controls/Oscilloscope.h"
 #include "engine/AudioProcessorMixin.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include <functional>
 
 namespace

@@ -1,7 +1,7 @@
-#include "tests/plugin/EditorTestSupport.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
 #include "controls/RangeSlider.h"
+#include "tests/plugin/EditorTestSupport.h"
 
 namespace
 {
@@ -243,8 +243,8 @@ TEST_F (Fades, DoubleClickRestoresTheRegisteredDefaultOrStepZero)
 
         const auto i = std::to_string (index);
         EXPECT_EQ (host.log, (HostLog { "begin " + i, "value " + i, "end " + i,
-                                    "begin " + i, "value " + i, "end " + i,
-                                    "begin " + i, "value " + i, "end " + i }))
+                                        "begin " + i, "value " + i, "end " + i,
+                                        "begin " + i, "value " + i, "end " + i }))
             << "both clicks jump the handle, each in a gesture, before the reset";
     }
 }

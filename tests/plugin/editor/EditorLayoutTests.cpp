@@ -1,8 +1,6 @@
-#include "tests/plugin/EditorTestSupport.h"
 #include "controls/ButtonToggleParameter.h"
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
-#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
 #include "controls/Label.h"
 #include "controls/Oscilloscope.h"
@@ -10,6 +8,8 @@
 #include "controls/ParamDisplayRastered.h"
 #include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
+#include "controls/framework/ImagePanel.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include <functional>
 
 namespace

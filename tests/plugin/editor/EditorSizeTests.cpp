@@ -1,9 +1,9 @@
-#include "tests/plugin/EditorTestSupport.h"
-#include "tests/support/ScopedSettingsFolder.h"
-#include "controls/framework/ImagePanel.h"
 #include "controls/KnobFlat.h"
+#include "controls/framework/ImagePanel.h"
 #include "editor/EditorSettings.h"
 #include "resources/EmbeddedImages.h"
+#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/ScopedSettingsFolder.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "tests/plugin/EditorTestSupport.h"
-#include "controls/framework/ImagePanel.h"
 #include "controls/SplashClickArea.h"
+#include "controls/framework/ImagePanel.h"
 #include "resources/EmbeddedImages.h"
+#include "tests/plugin/EditorTestSupport.h"
 #include "tools/images/EditorSnapshot.h"
 
 namespace

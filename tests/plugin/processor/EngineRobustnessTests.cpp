@@ -1,5 +1,5 @@
-#include "tests/support/EngineTestSupport.h"
 #include "processor/AudioProcessor.h"
+#include "tests/support/EngineTestSupport.h"
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>

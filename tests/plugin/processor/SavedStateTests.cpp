@@ -1,6 +1,6 @@
-#include "tests/plugin/TestProcessor.h"
 #include "processor/model/BrowserLauncher.h"
 #include "processor/model/WebLinks.h"
+#include "tests/plugin/TestProcessor.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
