@@ -243,6 +243,9 @@ void dragVertically (juce::Point<int> from, int distance)
         runMessageLoop (20);
     }
 
+    // A drag that the editor handles after the release is ignored, as a late event should be, so
+    // the last moves must arrive while the button is held, however slow the build.
+    runMessageLoop (200);
     xServer->button (false);
     runMessageLoop (200);
 }
