@@ -59,3 +59,33 @@ function (lentamo_compile_juce_clients target)
         set_source_files_properties (${lentamo_juce_client_sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${ARGN}")
     endif()
 endfunction()
+
+# A sanitizer tree compiles most of JUCE's modules without the sanitizer, as the release tree does.
+# When LENTAMO_JUCE_OBJECTS_FROM names a release tree of the same sources (the test command builds
+# one first), a target's copy of the given module sources is that tree's objects, linked instead
+# of compiled a second time: the code is JUCE's own either way, only optimised. A source is
+# reused only where the release tree has compiled it for the same target.
+set (LENTAMO_JUCE_OBJECTS_FROM "" CACHE PATH "A release build tree whose objects of JUCE's modules a sanitizer tree links")
+
+function (lentamo_link_release_juce target)
+    if (NOT LENTAMO_JUCE_OBJECTS_FROM OR NOT TARGET ${target})
+        return()
+    endif()
+
+    get_target_property (binary_dir ${target} BINARY_DIR)
+    file (RELATIVE_PATH folder "${PROJECT_BINARY_DIR}" "${binary_dir}")
+    set (objects_dir "${LENTAMO_JUCE_OBJECTS_FROM}/${folder}/CMakeFiles/${target}.dir")
+
+    foreach (source IN LISTS ARGN)
+        set (object "${objects_dir}${source}.o")
+        if (EXISTS "${object}")
+            set_source_files_properties (${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+            set_source_files_properties (${object} TARGET_DIRECTORY ${target} PROPERTIES EXTERNAL_OBJECT ON)
+            target_sources (${target} PRIVATE ${object})
+        endif()
+    endforeach()
+endfunction()
+
+# JUCE's module sources other than the plug-in clients, which the address sanitizer checks.
+set (lentamo_juce_non_client_sources ${lentamo_juce_module_sources})
+list (REMOVE_ITEM lentamo_juce_non_client_sources ${lentamo_juce_client_sources})

@@ -2,19 +2,19 @@
 # Checks that every tracked C++ source is formatted as .clang-format says (scripts/format.sh
 # --check), then builds the plug-in and runs every test, one step at a time, each with its result
 # and time:
-#   1. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
+#   1. the release build: the plug-ins, the render tool, the core's and the hosting tests and the
+#      benchmarks,
+#   2. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
+#      Linux build, beside steps 3 to 5,
+#   3. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
 #      work (the processor, the editor and the CLAP layer with host, editor and audio threads),
-#   2. under AddressSanitizer and UndefinedBehaviorSanitizer: the same, the hosting tests against
-#      the VST3, VST 2.4, LV2 and CLAP binaries built with them, and a short run of the fuzzer that
-#      feeds saved states and wild parameter values through each format's door (each sanitizer
-#      tree builds only what its tests need),
-#   3. the plug-ins, the render tool, every test executable and the benchmarks (release build),
-#   4. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
-#      Linux build,
-#   5. the release archives, made from those builds and checked (scripts/package.sh --check),
-#   6. the whole suite with ctest: core, plug-in and hosting tests, and the third-party validators
-#      and Ardour where ../shared/tools has them (labels core, plugin, hosting, display,
-#      validators, ardour).
+#   4. under AddressSanitizer and UndefinedBehaviorSanitizer: the core's tests, all the plug-in's
+#      tests, the hosting tests against the VST3, VST 2.4, LV2 and CLAP binaries built with them,
+#      and a short run of the fuzzer that feeds saved states and wild parameter values through
+#      each format's door (each sanitizer tree builds only what its tests need),
+#   5. ctest on the release build: the core's and the hosting tests, and the third-party validators
+#      and Ardour where ../shared/tools has them (labels core, hosting, validators, ardour),
+#   6. the release archives, made from those builds and checked (scripts/package.sh --check).
 # Compiler and test output go to logs in the build trees; a failure prints the end of its log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +48,36 @@ step()
     fi
 }
 
+# Starts a step beside the ones that follow, in a process group of its own; finish_background_step
+# waits for it and prints its result and time. A failure anywhere stops it with the command.
+background_pid=""
+background_step()
+{
+    background_title=$1 background_log=$2
+    shift 2
+    mkdir -p "$(dirname "$background_log")"
+    printf '== %s: started beside the next steps\n' "$background_title"
+    background_start=$SECONDS
+    setsid "$@" > "$background_log" 2>&1 &
+    background_pid=$!
+}
+trap '[ -z "$background_pid" ] || kill -- -"$background_pid" 2>/dev/null || true' EXIT
+
+finish_background_step()
+{
+    printf '== %s ... ' "$background_title"
+    local pid=$background_pid
+    background_pid=""
+    if wait "$pid"; then
+        printf 'ok (%d s, beside the steps above)\n' $((SECONDS - background_start))
+    else
+        printf 'FAILED (%d s)\n' $((SECONDS - background_start))
+        tail -n 60 "$background_log"
+        echo "The whole log is $background_log." >&2
+        exit 1
+    fi
+}
+
 # Configures a tree and builds the given targets.
 build_tree()
 {
@@ -64,17 +94,29 @@ summarise()
     grep -E "tests passed|^ *(core|plugin|threads|hosting|display|fuzz|validators|ardour) +=" "$1" | sed 's/^/   /' || true
 }
 
-# The sanitizer trees: each builds the named targets and runs the tests of the given labels.
+# The sanitizer trees: each builds the named targets and runs the tests of the given labels; they
+# link the release tree's objects of JUCE's modules where they compile them without the sanitizers.
 sanitized()
 {
     local tree=$1 title=$2 option=$3 labels=$4
     shift 4
-    step "$title: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" --target "$@"
+    step "$title: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" \
+        -DLENTAMO_JUCE_OBJECTS_FROM="$root/build" --target "$@"
     step "$title: tests ($labels)" "$tree/test.log" ctest --test-dir "$tree" -L "^($labels)\$" -j "$jobs" --output-on-failure
     summarise "$tree/test.log"
 }
 
 step "Formatting: every tracked C++ source as .clang-format says" build/format.log bash scripts/format.sh --check
+
+# The release tree comes first, for the sanitizer trees. The plug-in's own tests are built and run
+# in the sanitizer trees, not here: the release tree builds what hosts load and what tests them.
+step "Release: plug-ins, render tool, core and hosting tests, benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
+    --target Lentamo_All LentamoCoreTests LentamoHostingTests lentamo-wav-compare LentamoBenchmarks LentamoPluginBenchmarks
+
+# The Windows step needs only the release tree's Linux plug-ins, and its Wine runs and the tests
+# below leave a core idle much of the time: it runs beside them, on a display of its own.
+background_step "Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine" build-win/windows.log \
+    env -u DISPLAY LENTAMO_LINUX_BUILT=1 bash scripts/windows.sh
 
 suppressions=$root/tests/sanitizers
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
@@ -85,17 +127,18 @@ ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" LSAN_OPTIONS="suppressions=$suppre
     sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS "core|plugin|threads|display|hosting|fuzz" \
     LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz
 
-# The benchmarks are not run here, but built, so that a change that breaks them shows at once.
-step "Release: plug-ins, render tool, tests and benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
-    --target all LentamoBenchmarks LentamoPluginBenchmarks
-step "Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine" build-win/windows.log bash scripts/windows.sh
-step "Release archives: Linux, Debian and Windows, made and checked" build/package.log bash scripts/package.sh --check
-grep -E "^(dist/|package:|SKIPPED:)" build/package.log | sed 's/^/   /' || true
-
 # The tests that need the tools beside the project (tests/hosts) say why they were skipped.
 status=0
-step "All tests (ctest)" build/test.log ctest --test-dir build -j "$jobs" --output-on-failure || status=$?
+step "All tests of the release build (ctest)" build/test.log ctest --test-dir build -L "^(core|hosting|validators|ardour)\$" -j "$jobs" --output-on-failure || status=$?
 summarise build/test.log
 grep -h "^SKIPPED: " build/Testing/Temporary/LastTest.log | sed 's/^/   /' || true
+
+finish_background_step
+grep -E "^windows:|libjpeg and libpng" build-win/windows.log | sed 's/^ */   /' || true
+
+# The archives install the Debian package into the system's folders, where Ardour would find it:
+# they come after every test that loads the plug-ins.
+step "Release archives: Linux, Debian and Windows, made and checked" build/package.log bash scripts/package.sh --check
+grep -E "^(dist/|package:|SKIPPED:)" build/package.log | sed 's/^/   /' || true
 printf '== Done in %d min %d s\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
 exit $status

@@ -11,7 +11,8 @@
 #      saved records and editors are compared with the Linux build's, and the records go both ways;
 #   6. runs Steinberg's VST3 validator, cross-built for Windows, on the bundle under Wine, where
 #      ../shared/tools has it.
-# The Linux plug-ins come from the build folder LENTAMO_LINUX_BUILD (default: build).
+# The Linux plug-ins come from the build folder LENTAMO_LINUX_BUILD (default: build), which this
+# script builds too unless LENTAMO_LINUX_BUILT=1 says that they are built already.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -142,9 +143,13 @@ cross_build()
 build_hosts()
 {
     echo "== Linux build: the Linux plug-ins; the test hosts for Linux and for Windows"
-    cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$linux_build" -j "$jobs" --target "${plugin_targets[@]}" > "$out/linux-build.log" 2>&1 \
-        || { tail -n 40 "$out/linux-build.log"; exit 1; }
+    # The test command builds the Linux tree first and says so: other steps use that tree while
+    # this one runs, so it is left as it is.
+    if [ "${LENTAMO_LINUX_BUILT:-}" != 1 ]; then
+        cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake --build "$linux_build" -j "$jobs" --target "${plugin_targets[@]}" > "$out/linux-build.log" 2>&1 \
+            || { tail -n 40 "$out/linux-build.log"; exit 1; }
+    fi
 
     cmake -S tests/testhosts -B "$out/host-linux" >/dev/null
     cmake --build "$out/host-linux" -j "$jobs" >/dev/null

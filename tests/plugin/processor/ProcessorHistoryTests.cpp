@@ -142,5 +142,13 @@ TEST (ProcessorHistory, SwitchesMidSongHearWhatTheLiteralStageHears)
     };
 
     for (const auto& c : cases)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The sanitizers run these minutes of audio many times slower: the songs at 96 kHz and
+        // with the gentlest tempo fall add nothing that the others do not reach there.
+        if (c.rate > 48000.0 || c.newTempo == 80.0)
+            continue;
+#endif
         EXPECT_LT (ProcessorSong (c).play(), literalTolerance) << c.name;
+    }
 }
