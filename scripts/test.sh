@@ -5,15 +5,16 @@
 #   1. the release build: the plug-ins, the render tool, the core's and the hosting tests and the
 #      benchmarks,
 #   2. the Windows VST 2.4, VST3 and CLAP plug-ins, cross-built and checked under Wine against the
-#      Linux build, beside steps 3 to 5,
-#   3. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
+#      Linux build, beside steps 4 and 5,
+#   3. ctest on the release build: the core's and the hosting tests, and the third-party validators
+#      and Ardour where ../shared/tools has them (labels core, hosting, validators, ardour), beside
+#      steps 4 and 5,
+#   4. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
 #      work (the processor, the editor and the CLAP layer with host, editor and audio threads),
-#   4. under AddressSanitizer and UndefinedBehaviorSanitizer: the core's tests, all the plug-in's
+#   5. under AddressSanitizer and UndefinedBehaviorSanitizer: the core's tests, all the plug-in's
 #      tests, the hosting tests against the VST3, VST 2.4, LV2 and CLAP binaries built with them,
 #      and a short run of the fuzzer that feeds saved states and wild parameter values through
 #      each format's door (each sanitizer tree builds only what its tests need),
-#   5. ctest on the release build: the core's and the hosting tests, and the third-party validators
-#      and Ardour where ../shared/tools has them (labels core, hosting, validators, ardour),
 #   6. the release archives, made from those builds and checked (scripts/package.sh --check).
 # Compiler and test output go to logs in the build trees; a failure prints the end of its log.
 set -euo pipefail
@@ -48,32 +49,41 @@ step()
     fi
 }
 
-# Starts a step beside the ones that follow, in a process group of its own; finish_background_step
-# waits for it and prints its result and time. A failure anywhere stops it with the command.
-background_pid=""
+# Starts a step beside the ones that follow, in a process group of its own, with its output in
+# its log; finish_background_step waits for it and prints its result and time. A failure anywhere
+# stops the ones still running with the command.
+declare -A background_pids background_starts background_logs
 background_step()
 {
-    background_title=$1 background_log=$2
+    local title=$1 log=$2
     shift 2
-    mkdir -p "$(dirname "$background_log")"
-    printf '== %s: started beside the next steps\n' "$background_title"
-    background_start=$SECONDS
-    setsid "$@" > "$background_log" 2>&1 &
-    background_pid=$!
+    mkdir -p "$(dirname "$log")"
+    printf '== %s: started beside the next steps\n' "$title"
+    background_starts[$title]=$SECONDS
+    background_logs[$title]=$log
+    setsid "$@" > "$log" 2>&1 &
+    background_pids[$title]=$!
 }
-trap '[ -z "$background_pid" ] || kill -- -"$background_pid" 2>/dev/null || true' EXIT
+stop_background_steps()
+{
+    local pid
+    for pid in "${background_pids[@]}"; do
+        kill -- -"$pid" 2> /dev/null || true
+    done
+}
+trap stop_background_steps EXIT
 
 finish_background_step()
 {
-    printf '== %s ... ' "$background_title"
-    local pid=$background_pid
-    background_pid=""
+    local title=$1 pid=${background_pids[$1]} start=${background_starts[$1]} log=${background_logs[$1]}
+    unset "background_pids[$title]"
+    printf '== %s ... ' "$title"
     if wait "$pid"; then
-        printf 'ok (%d s, beside the steps above)\n' $((SECONDS - background_start))
+        printf 'ok (%d s, beside the steps above)\n' $((SECONDS - start))
     else
-        printf 'FAILED (%d s)\n' $((SECONDS - background_start))
-        tail -n 60 "$background_log"
-        echo "The whole log is $background_log." >&2
+        printf 'FAILED (%d s)\n' $((SECONDS - start))
+        tail -n 60 "$log"
+        echo "The whole log is $log." >&2
         exit 1
     fi
 }
@@ -113,10 +123,16 @@ step "Formatting: every tracked C++ source as .clang-format says" build/format.l
 step "Release: plug-ins, render tool, core and hosting tests, benchmarks" build/build.log build_tree build -DCMAKE_BUILD_TYPE=Release \
     --target Lentamo_All LentamoCoreTests LentamoHostingTests lentamo-wav-compare LentamoBenchmarks LentamoPluginBenchmarks
 
-# The Windows step needs only the release tree's Linux plug-ins, and its Wine runs and the tests
-# below leave a core idle much of the time: it runs beside them, on a display of its own.
-background_step "Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine" build-win/windows.log \
-    env -u DISPLAY LENTAMO_LINUX_BUILT=1 bash scripts/windows.sh
+# The Windows step and ctest on the release build need only the release tree, and leave a core
+# idle much of the time (Wine, Ardour, the validators, the tests' waits): they run beside the
+# sanitizer steps, each on an X display of its own (ctest's numbered from 150 up, so that it never
+# races the Windows step's for a number). The tests that need the tools beside the project
+# (tests/hosts) say why they were skipped.
+windows="Windows: VST 2.4, VST3 and CLAP cross-built with MinGW-w64, checked under Wine"
+release_tests="ctest on the release build: core, hosting, validators, Ardour"
+background_step "$windows" build-win/windows.log env -u DISPLAY LENTAMO_LINUX_BUILT=1 bash scripts/windows.sh
+background_step "$release_tests" build/test.log env -u DISPLAY xvfb-run -n 150 -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build -L "^(core|hosting|validators|ardour)\$" -j "$jobs" --output-on-failure
 
 suppressions=$root/tests/sanitizers
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
@@ -127,13 +143,10 @@ ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" LSAN_OPTIONS="suppressions=$suppre
     sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS "core|plugin|threads|display|hosting|fuzz" \
     LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz
 
-# The tests that need the tools beside the project (tests/hosts) say why they were skipped.
-status=0
-step "All tests of the release build (ctest)" build/test.log ctest --test-dir build -L "^(core|hosting|validators|ardour)\$" -j "$jobs" --output-on-failure || status=$?
+finish_background_step "$release_tests"
 summarise build/test.log
 grep -h "^SKIPPED: " build/Testing/Temporary/LastTest.log | sed 's/^/   /' || true
-
-finish_background_step
+finish_background_step "$windows"
 grep -E "^windows:|libjpeg and libpng" build-win/windows.log | sed 's/^ */   /' || true
 
 # The archives install the Debian package into the system's folders, where Ardour would find it:
@@ -141,4 +154,3 @@ grep -E "^windows:|libjpeg and libpng" build-win/windows.log | sed 's/^ */   /' 
 step "Release archives: Linux, Debian and Windows, made and checked" build/package.log bash scripts/package.sh --check
 grep -E "^(dist/|package:|SKIPPED:)" build/package.log | sed 's/^/   /' || true
 printf '== Done in %d min %d s\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
-exit $status
