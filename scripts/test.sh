@@ -52,16 +52,18 @@ step()
 # Starts a step beside the ones that follow, in a process group of its own, with its output in
 # its log; finish_background_step waits for it and prints its result and time. A failure anywhere
 # stops the ones still running with the command.
-declare -A background_pids background_starts background_logs
+declare -A background_pids background_logs
 background_step()
 {
     local title=$1 log=$2
     shift 2
     mkdir -p "$(dirname "$log")"
     printf '== %s: started beside the next steps\n' "$title"
-    background_starts[$title]=$SECONDS
     background_logs[$title]=$log
-    setsid "$@" > "$log" 2>&1 &
+    rm -f "$log.seconds"
+    # The step writes its own time, which the wait for it would lengthen.
+    setsid bash -c 'start=$SECONDS; "$@"; status=$?; echo $((SECONDS - start)) > "$0.seconds"; exit $status' \
+        "$log" "$@" > "$log" 2>&1 &
     background_pids[$title]=$!
 }
 stop_background_steps()
@@ -75,13 +77,15 @@ trap stop_background_steps EXIT
 
 finish_background_step()
 {
-    local title=$1 pid=${background_pids[$1]} start=${background_starts[$1]} log=${background_logs[$1]}
+    local title=$1 pid=${background_pids[$1]} log=${background_logs[$1]} status=0 seconds
     unset "background_pids[$title]"
     printf '== %s ... ' "$title"
-    if wait "$pid"; then
-        printf 'ok (%d s, beside the steps above)\n' $((SECONDS - start))
+    wait "$pid" || status=$?
+    seconds=$(cat "$log.seconds" 2> /dev/null || echo "?")
+    if [ "$status" -eq 0 ]; then
+        printf 'ok (%s s, beside the steps above)\n' "$seconds"
     else
-        printf 'FAILED (%d s)\n' $((SECONDS - start))
+        printf 'FAILED (%s s)\n' "$seconds"
         tail -n 60 "$log"
         echo "The whole log is $log." >&2
         exit 1
