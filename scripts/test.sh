@@ -8,7 +8,7 @@
 #      Linux build, beside steps 4 and 5,
 #   3. ctest on the release build: the core's and the hosting tests, and the third-party validators
 #      and Ardour where ../shared/tools has them (labels core, hosting, validators, ardour), beside
-#      steps 4 and 5,
+#      steps 4 and 5 (the thread sanitizer's tests, too, run beside the address sanitizer's build),
 #   4. under ThreadSanitizer: the core's tests and the plug-in's tests with more than one thread at
 #      work (the processor, the editor and the CLAP layer with host, editor and audio threads),
 #   5. under AddressSanitizer and UndefinedBehaviorSanitizer: the core's tests, all the plug-in's
@@ -108,16 +108,14 @@ summarise()
     grep -E "tests passed|^ *(core|plugin|threads|hosting|display|fuzz|validators|ardour) +=" "$1" | sed 's/^/   /' || true
 }
 
-# The sanitizer trees: each builds the named targets and runs the tests of the given labels; they
-# link the release tree's objects of JUCE's modules where they compile them without the sanitizers.
-sanitized()
+# A sanitizer tree with the named targets; it links the release tree's objects of JUCE's modules
+# where it compiles them without the sanitizers.
+sanitizer_build()
 {
-    local tree=$1 title=$2 option=$3 labels=$4
-    shift 4
+    local tree=$1 title=$2 option=$3
+    shift 3
     step "$title: build" "$tree/build.log" build_tree "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" \
         -DLENTAMO_JUCE_OBJECTS_FROM="$root/build" --target "$@"
-    step "$title: tests ($labels)" "$tree/test.log" ctest --test-dir "$tree" -L "^($labels)\$" -j "$jobs" --output-on-failure
-    summarise "$tree/test.log"
 }
 
 step "Formatting: every tracked C++ source as .clang-format says" build/format.log bash scripts/format.sh --check
@@ -138,15 +136,26 @@ background_step "$windows" build-win/windows.log env -u DISPLAY LENTAMO_LINUX_BU
 background_step "$release_tests" build/test.log env -u DISPLAY xvfb-run -n 150 -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir build -L "^(core|hosting|validators|ardour)\$" -j "$jobs" --output-on-failure
 
+# The thread sanitizer's tests, too, run beside the next step, on a display of their own (numbered
+# from 200 up): their editors must not come up under the pointer of the address sanitizer's tests.
 suppressions=$root/tests/sanitizers
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
-    sanitized build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD "core|threads" \
-    LentamoCoreTests LentamoThreadTests
+sanitizer_build build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD LentamoCoreTests LentamoThreadTests
+thread_tests="ThreadSanitizer: tests (core|threads)"
+background_step "$thread_tests" build-tsan/test.log env -u DISPLAY \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
+    xvfb-run -n 200 -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build-tsan -L "^(core|threads)\$" -j "$jobs" --output-on-failure
+
+sanitizer_build build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS \
+    LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz
 ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" LSAN_OPTIONS="suppressions=$suppressions/leaks.supp print_suppressions=0" \
     UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    sanitized build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS "core|plugin|threads|display|hosting|fuzz" \
-    LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz
+    step "Address and UB sanitizers: tests (core|plugin|threads|display|hosting|fuzz)" build-asan/test.log \
+    ctest --test-dir build-asan -L "^(core|plugin|threads|display|hosting|fuzz)\$" -j "$jobs" --output-on-failure
+summarise build-asan/test.log
 
+finish_background_step "$thread_tests"
+summarise build-tsan/test.log
 finish_background_step "$release_tests"
 summarise build/test.log
 grep -h "^SKIPPED: " build/Testing/Temporary/LastTest.log | sed 's/^/   /' || true
