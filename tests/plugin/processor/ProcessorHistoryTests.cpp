@@ -22,6 +22,11 @@ namespace
         bool unevenBlocks;
     };
 
+    void PrintTo (const SongCase& song, std::ostream* out)
+    {
+        *out << song.name;
+    }
+
     class ProcessorSong
     {
     public:
@@ -131,24 +136,25 @@ namespace
     };
 }
 
-TEST (ProcessorHistory, SwitchesMidSongHearWhatTheLiteralStageHears)
+namespace
 {
-    const SongCase cases[] = {
-        { "120 BPM falls to 60 in the last bar, 8 bars 4x, 48 kHz", 48000.0, 120.0, 8, 2, 30.0, 8, 2, 60.0, false },
-        { "2x to 4x mid-loop, 93.7 BPM, 44.1 kHz, uneven blocks", 44100.0, 93.7, 8, 1, 16.0, 8, 2, 93.7, true },
-        { "1 bar 2x to 8 bars 4x in the last bar, 96 kHz, uneven blocks", 96000.0, 140.0, 5, 1, 29.0, 8, 2, 140.0, true },
-        { "120 BPM falls to 80 mid-loop, 8 bars 1.5x, 48 kHz", 48000.0, 120.0, 8, 0, 16.0, 8, 0, 80.0, false },
-        { "120 BPM falls to 40 in the last bar, 8 bars 4x, 44.1 kHz, uneven blocks", 44100.0, 120.0, 8, 2, 30.0, 8, 2, 40.0, true },
-    };
-
-    for (const auto& c : cases)
+    // One song a test, so that a run spreads the songs, minutes of audio each, over its cores.
+    class ProcessorHistory : public ::testing::TestWithParam<SongCase>
     {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        // The sanitizers run these minutes of audio many times slower: the songs at 96 kHz and
-        // with the gentlest tempo fall add nothing that the others do not reach there.
-        if (c.rate > 48000.0 || c.newTempo == 80.0)
-            continue;
-#endif
-        EXPECT_LT (ProcessorSong (c).play(), literalTolerance) << c.name;
-    }
+    };
 }
+
+TEST_P (ProcessorHistory, SwitchesMidSongHearWhatTheLiteralStageHears)
+{
+    EXPECT_LT (ProcessorSong (GetParam()).play(), literalTolerance) << GetParam().name;
+}
+
+// The formatter would break the table's rows apart.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Songs, ProcessorHistory, ::testing::Values (
+    SongCase { "120 BPM falls to 60 in the last bar, 8 bars 4x, 48 kHz", 48000.0, 120.0, 8, 2, 30.0, 8, 2, 60.0, false },
+    SongCase { "2x to 4x mid-loop, 93.7 BPM, 44.1 kHz, uneven blocks", 44100.0, 93.7, 8, 1, 16.0, 8, 2, 93.7, true },
+    SongCase { "1 bar 2x to 8 bars 4x in the last bar, 96 kHz, uneven blocks", 96000.0, 140.0, 5, 1, 29.0, 8, 2, 140.0, true },
+    SongCase { "120 BPM falls to 80 mid-loop, 8 bars 1.5x, 48 kHz", 48000.0, 120.0, 8, 0, 16.0, 8, 0, 80.0, false },
+    SongCase { "120 BPM falls to 40 in the last bar, 8 bars 4x, 44.1 kHz, uneven blocks", 44100.0, 120.0, 8, 2, 30.0, 8, 2, 40.0, true }));
+// clang-format on
