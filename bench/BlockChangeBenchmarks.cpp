@@ -2,11 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-// The blocks that change what the ring must hold, against a steady block: the default preset
-// at 48 kHz in 512-sample segments of full-scale noise, after 20 s of audio at 120 BPM, so the
-// ring has long given back what no loop reaches. Each iteration runs the change's lead-in
-// untimed (long enough that the ring holds all it may, so a start or a faster tempo has that
-// much to let go), then times only the block that follows the change.
+// The blocks that change how far back the replay reads, against a steady block: the default
+// preset at 48 kHz in 512-sample segments of full-scale noise, after 20 s of audio at 120 BPM.
+// Each iteration runs the change's lead-in untimed, then times only the block that follows the
+// change. The ring's length and memory never change while audio runs, so none of these blocks
+// should cost more than a steady one does.
 
 namespace
 {
@@ -26,6 +26,15 @@ namespace
 
     const Setting nothing = [] (EngineRig&) {};
 
+    /** 8 bars at "4x" from here on, at a tempo, the song at a beat of an 8-bar loop. */
+    void eightBarsAtFourTimes (EngineRig& rig, double tempo, double beatInLoop)
+    {
+        rig.data().loopLength.setChoice (8);
+        rig.data().mode.setChoice (2);
+        rig.globals().tempo = tempo;
+        rig.globals().songPosition = 64 * 32.0 + beatInLoop;
+    }
+
     const Change changes[] = {
         { "steady", nothing, 1, nothing, nothing },
         { "transport start half-way through a bar, after 8 s of playing",
@@ -37,10 +46,25 @@ namespace
         { "loop length 1 bar to 8 bars",
           [] (EngineRig& rig) { rig.data().loopLength.setChoice (5); }, 1, nothing,
           [] (EngineRig& rig) { rig.data().loopLength.setChoice (8); } },
-        { "tempo 120 to 30 BPM (the ring keeps four times as much)",
+        { "tempo 120 to 60 BPM",
           [] (EngineRig& rig) { rig.globals().tempo = 120.0; }, 1, nothing,
-          [] (EngineRig& rig) { rig.globals().tempo = 30.0; } },
-        { "tempo 30 to 120 BPM after 33 s at 30 (the ring lets three quarters go)",
+          [] (EngineRig& rig) { rig.globals().tempo = 60.0; } },
+        { "tempo 120 to 50 BPM",
+          [] (EngineRig& rig) { rig.globals().tempo = 120.0; }, 1, nothing,
+          [] (EngineRig& rig) { rig.globals().tempo = 50.0; } },
+        { "tempo 120 to 40 BPM in the last bar of 8 bars at 4x (33.75 s back at once)",
+          [] (EngineRig& rig) { eightBarsAtFourTimes (rig, 120.0, 30.0); }, 1, nothing,
+          [] (EngineRig& rig) { rig.globals().tempo = 40.0; } },
+        { "tempo 160 to 40 BPM in the last bar of 8 bars at 4x",
+          [] (EngineRig& rig) { eightBarsAtFourTimes (rig, 160.0, 30.0); }, 1, nothing,
+          [] (EngineRig& rig) { rig.globals().tempo = 40.0; } },
+        { "relocation from 160 BPM into the last bar of a 40 BPM section, 8 bars at 4x",
+          [] (EngineRig& rig) { eightBarsAtFourTimes (rig, 160.0, 12.0); }, 1, nothing,
+          [] (EngineRig& rig) {
+              rig.globals().tempo = 40.0;
+              rig.globals().songPosition = 10 * 32.0 + 30.5;
+          } },
+        { "tempo 30 to 120 BPM after 33 s at 30",
           [] (EngineRig& rig) { rig.globals().tempo = 30.0; }, 3100, nothing,
           [] (EngineRig& rig) { rig.globals().tempo = 120.0; } },
     };
@@ -99,4 +123,4 @@ static void BlockAfterChange (benchmark::State& state)
 }
 
 // A fixed count: the lead-ins take far longer than the timed blocks.
-BENCHMARK (BlockAfterChange)->ArgName ("change")->DenseRange (0, 4)->Iterations (200)->UseManualTime();
+BENCHMARK (BlockAfterChange)->ArgName ("change")->DenseRange (0, (int) std::size (changes) - 1)->Iterations (200)->UseManualTime();

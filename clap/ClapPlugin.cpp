@@ -123,8 +123,24 @@ void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_
         if (const auto* event = in->get (in, i); cutsBlock (event))
             handle (*event);
 
+    drainWhileNoBlockRuns();
+
     if (out != nullptr)
         parameters.sendEditorChanges (*out);
+}
+
+void ClapPlugin::drainWhileNoBlockRuns() noexcept
+{
+    // Values that the host sends while no block runs reach the engine here: a host without timer
+    // support never lets the processor's own idle drain run, and over a long stop its queue would
+    // fill up and drop what came last. Never waits: a block that holds the lock drains it itself.
+    if (auto* base = dynamic_cast<AudioProcessorBase*> (processor.get()))
+    {
+        const juce::ScopedTryLock lock (processor->getCallbackLock());
+
+        if (lock.isLocked())
+            base->drainParameterQueue();
+    }
 }
 
 int ClapPlugin::routeAudio (const clap_process_t& p, float** channels) const noexcept

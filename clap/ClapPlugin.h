@@ -61,6 +61,7 @@ private:
     /** Applies one host event; true when it moved the transport. */
     bool handle (const clap_event_header_t& event) noexcept;
     static bool cutsBlock (const clap_event_header_t* event) noexcept;
+    void drainWhileNoBlockRuns() noexcept;
     void processPiece (float* const* channels, int numChannels, uint32_t start, uint32_t length) noexcept;
 
     static const clap_plugin_t callbacks;

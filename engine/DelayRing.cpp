@@ -7,43 +7,36 @@ int DelayRing::lengthFor (int samples) noexcept
     return (std::clamp (samples, chunk, capacity) + chunk - 1) / chunk * chunk;
 }
 
-void DelayRing::keepHistory (int samples) noexcept
+void DelayRing::prepare (int samples)
 {
     const auto length = lengthFor (samples);
 
-    if (length != wantedLength)
-    {
-        wantedLength = length;
-        memory.want (length);
-    }
+    if (length != ringLength || memory.backedLength() != length)
+        useLength (memory.backExactly (length));
+}
+
+void DelayRing::release()
+{
+    useLength (memory.backExactly (RingMemory::chunkLength));
+}
+
+void DelayRing::useLength (int newLength) noexcept
+{
+    ringLength = newLength;
+    restart();
 }
 
 void DelayRing::restart() noexcept
 {
     writePosition = 0;
     recorded = 0;
-
-    if (wantedLength != ringLength)
-        useLength (wantedLength);
-}
-
-void DelayRing::reachBackNow (int samples) noexcept
-{
-    const auto oldLength = ringLength;
-
-    if (lengthFor (samples) <= oldLength || wantedLength <= oldLength || ! useLength (wantedLength))
-        return;
-
-    const auto shift = ringLength - oldLength;
-    std::copy_backward (left + writePosition, left + oldLength, left + oldLength + shift);
-    std::copy_backward (right + writePosition, right + oldLength, right + oldLength + shift);
 }
 
 void DelayRing::write (const float* sourceLeft, const float* sourceRight, int n) noexcept
 {
     while (n > 0)
     {
-        const auto piece = std::min (n, nextLengthChange() - writePosition);
+        const auto piece = std::min (n, ringLength - writePosition);
 
         std::copy (sourceLeft, sourceLeft + piece, left + writePosition);
         std::copy (sourceRight, sourceRight + piece, right + writePosition);
@@ -53,41 +46,9 @@ void DelayRing::write (const float* sourceLeft, const float* sourceRight, int n)
         writePosition += piece;
         recorded = std::min (recorded + piece, ringLength);
 
-        if (writePosition == nextLengthChange())
-            changeLengthHere();
+        if (writePosition == ringLength)
+            writePosition = 0;
     }
-
-    memory.noteWritten();
-}
-
-int DelayRing::nextLengthChange() const noexcept
-{
-    // A shrink waits for the write position to reach the shorter length; anything else for the
-    // end of the ring.
-    return wantsToShrink() && writePosition <= wantedLength ? wantedLength : ringLength;
-}
-
-void DelayRing::changeLengthHere() noexcept
-{
-    // Growing here: the ring's samples stay where they are, and the writes go on into the
-    // longer ring. Shrinking here: the newest wantedLength samples are at indices 0 .. wantedLength - 1.
-    if (writePosition == ringLength && wantedLength > ringLength && useLength (wantedLength))
-        return;
-
-    if (writePosition == wantedLength && wantsToShrink())
-        useLength (wantedLength);
-
-    writePosition = 0;
-}
-
-bool DelayRing::useLength (int newLength) noexcept
-{
-    if (! memory.changeLength (ringLength, newLength))
-        return false;
-
-    ringLength = newLength;
-    recorded = std::min (recorded, ringLength);
-    return true;
 }
 
 bool DelayRing::isContiguousAndRecorded (int first, int length) const noexcept

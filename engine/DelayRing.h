@@ -8,42 +8,33 @@
     Starting the transport must forget everything recorded before, but clearing the arrays on
     the audio thread would make that block a spike. Instead the ring counts how many samples
     were recorded since the last restart; anything older reads as silence, exactly as if the
-    arrays had been cleared. A restart also starts the ring over at index 0 with the length
-    wanted then, so what a song plays never depends on how long the instance has existed.
+    arrays had been cleared. A restart also starts the ring over at index 0, so what a song plays
+    never depends on how long the instance has existed.
 
-    The length (whole chunks of RingMemory) follows keepHistory. Changing it moves no recorded
-    sample: a ring grows when its write position reaches its end, by writing on into the
-    longer ring instead of wrapping, and shrinks when its write position reaches the shorter
-    length, by wrapping there. Until then it keeps its length; the history it is told to keep
-    holds enough headroom for the loops of the next few seconds (see SlowDown::historyToKeep),
-    and only a read that reaches further (reachBackNow) makes it grow at once.
+    The length is set, and its memory backed, only when a host thread prepares the ring: while
+    audio runs it never changes, so no tempo, loop length or mode makes the audio thread grow,
+    copy or first touch anything.
 */
 class DelayRing
 {
 public:
     static constexpr int capacity = RingMemory::capacity;
 
-    /** Forgets the recording and starts over at index 0 with the length wanted: from now on
-        only samples written after this call are heard.
+    /** Keeps the newest samples (rounded up to whole chunks, at most the capacity) from now on,
+        with their memory backed here. A ring that keeps its length keeps its recording; one whose
+        length changes starts afresh. For a host thread while no audio runs, never the audio thread.
+    */
+    void prepare (int samples);
+
+    /** Gives back all but one chunk and starts afresh: until it is prepared again the ring keeps
+        that chunk. For a host thread while no audio runs.
+    */
+    void release();
+
+    /** Forgets the recording and starts over at index 0: from now on only samples written after
+        this call are heard.
     */
     void restart() noexcept;
-
-    /** How many of the newest samples reads may reach (at most the capacity). The ring grows
-        to hold them, and shrinks when it holds a third more than it needs.
-    */
-    void keepHistory (int samples) noexcept;
-
-    /** Backs the memory of a ring that keeps this history now, on the calling thread: for a host
-        thread while no audio runs, never the audio thread.
-    */
-    void backNow (int samples) { memory.backNow (lengthFor (samples)); }
-
-    /** Reads reach this many samples back from now on. A ring shorter than that (a tempo that fell
-        to less than half in one go) grows to the length wanted at once: its older part, from the
-        write position to its end, moves to the end of the longer ring, so every sample keeps its
-        age. One copy of up to a ring's length, where waiting for the end would replay silence.
-    */
-    void reachBackNow (int samples) noexcept;
 
     /** Appends n samples per channel at the write position, wrapping at the end of the ring. */
     void write (const float* left, const float* right, int n) noexcept;
@@ -88,7 +79,7 @@ public:
     const float* rightData() const noexcept { return right; }
     int getWritePosition() const noexcept { return writePosition; }
 
-    /** Memory the ring holds now, or may hold (see RingMemory::bytesHeld). */
+    /** Memory the ring holds. */
     size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
 
 private:
@@ -99,16 +90,12 @@ private:
     }
 
     static int lengthFor (int samples) noexcept;
-    bool wantsToShrink() const noexcept { return wantedLength * 4 < ringLength * 3; }
-    int nextLengthChange() const noexcept;
-    void changeLengthHere() noexcept;
-    bool useLength (int newLength) noexcept;
+    void useLength (int newLength) noexcept;
 
     RingMemory memory;
     float* const left = memory.channel (0);
     float* const right = memory.channel (1);
     int ringLength = RingMemory::chunkLength;
-    int wantedLength = RingMemory::chunkLength;
     int writePosition = 0;
     int recorded = 0;   // samples that reads may reach: written since the restart, at most the length
 };

@@ -13,41 +13,27 @@ namespace
 {
     constexpr size_t smallestPage = 4096;
 
-    /** Backs every page of a stretch by a write that cannot change what it writes to: an atomic
-        "or" of zero into one byte per page, so a sample that another thread writes there at the
-        same moment is kept either way. That race is meant, so the thread sanitizer is told to
-        look away.
+    /** Writes one byte of every page of a stretch, so the system has given each its memory by
+        the time this returns (under a hypervisor, even after MADV_POPULATE_WRITE, the first write
+        to a page may cost as much as a fault). What a stretch held before it was backed is
+        never heard, so the write may change it.
     */
-    // The formatter would break this declaration after its return type.
-    // clang-format off
- #if defined(__GNUC__)
-    __attribute__ ((no_sanitize_thread))
- #endif
     void touchEachPage (char* first, size_t length) noexcept
-    // clang-format on
     {
         for (size_t offset = 0; offset < length; offset += smallestPage)
-        {
-#if defined(__GNUC__)
-            __atomic_fetch_or (reinterpret_cast<unsigned char*> (first + offset), (unsigned char) 0, __ATOMIC_RELAXED);
-#else
-            static_cast<volatile char*> (first)[offset] = first[offset];
-#endif
-        }
+            static_cast<volatile char*> (first)[offset] = 0;
     }
 }
 
 #if defined(_WIN32)
 
-// Windows: the whole reservation is committed at once. Commit charge is not memory in use, and a
-// page that a lagging background thread had decommitted would stop the audio thread with an
-// access violation; instead released pages are reset (their contents no longer matter) and
-// taken out of the working set.
+// Windows: address space is reserved, and only what is backed is committed, so an instance
+// counts against the system's commit limit with what its ring uses, not with the reservation.
 
 ReservedMemory::ReservedMemory (size_t size)
     : bytes (size)
 {
-    base = VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    base = VirtualAlloc (nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
 
     if (base == nullptr)
         throw std::bad_alloc();
@@ -58,16 +44,20 @@ ReservedMemory::~ReservedMemory()
     VirtualFree (base, 0, MEM_RELEASE);
 }
 
-void ReservedMemory::release (size_t offset, size_t length) noexcept
+bool ReservedMemory::back (size_t offset, size_t length) noexcept
 {
     auto* first = static_cast<char*> (base) + offset;
-    VirtualAlloc (first, length, MEM_RESET, PAGE_READWRITE);
-    VirtualUnlock (first, length);   // fails, as documented, and drops the pages from the working set
+
+    if (VirtualAlloc (first, length, MEM_COMMIT, PAGE_READWRITE) == nullptr)
+        return false;
+
+    touchEachPage (first, length);
+    return true;
 }
 
-void ReservedMemory::populate (size_t offset, size_t length) noexcept
+void ReservedMemory::release (size_t offset, size_t length) noexcept
 {
-    touchEachPage (static_cast<char*> (base) + offset, length);
+    VirtualFree (static_cast<char*> (base) + offset, length, MEM_DECOMMIT);
 }
 
 #else
@@ -91,6 +81,23 @@ ReservedMemory::~ReservedMemory()
     munmap (base, bytes);
 }
 
+bool ReservedMemory::back (size_t offset, size_t length) noexcept
+{
+    auto* first = static_cast<char*> (base) + offset;
+
+    // Linux 5.14 and later back the pages in one call; older kernels refuse, and the touch
+    // below backs them one by one.
+ #if defined(MADV_POPULATE_WRITE)
+    static std::atomic<bool> kernelPopulates { true };
+
+    if (kernelPopulates.load (std::memory_order_relaxed) && madvise (first, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        kernelPopulates.store (false, std::memory_order_relaxed);
+ #endif
+
+    touchEachPage (first, length);
+    return true;
+}
+
 void ReservedMemory::release (size_t offset, size_t length) noexcept
 {
     // Linux frees the pages at once; macOS only takes MADV_FREE's hint, and frees them when it
@@ -100,23 +107,6 @@ void ReservedMemory::release (size_t offset, size_t length) noexcept
  #else
     madvise (static_cast<char*> (base) + offset, length, MADV_DONTNEED);
  #endif
-}
-
-void ReservedMemory::populate (size_t offset, size_t length) noexcept
-{
-    auto* first = static_cast<char*> (base) + offset;
-
-    // Linux 5.14 and later back the pages in one call; older kernels refuse. Under a hypervisor
-    // the first write to a page after that may still cost as much as a fault, so each page is
-    // written from here as well, and the audio thread meets none of it.
- #if defined(MADV_POPULATE_WRITE)
-    static std::atomic<bool> kernelPopulates { true };
-
-    if (kernelPopulates.load (std::memory_order_relaxed) && madvise (first, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-        kernelPopulates.store (false, std::memory_order_relaxed);
- #endif
-
-    touchEachPage (first, length);
 }
 
 #endif

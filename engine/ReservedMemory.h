@@ -2,16 +2,15 @@
 
 #include <cstddef>
 
-/** Address space for a large array whose pages cost memory only once they are touched.
+/** Address space for a large array, of which only the stretches backed by back() cost memory.
 
-    The system backs a page when it is first written; release() gives a stretch back and
-    populate() backs one ahead of use, so the thread that writes there later takes no page
-    fault. Both are system calls that may wait: they belong on a background thread, never on
-    the audio thread.
+    back() makes a stretch usable and touches every page of it, so the thread that writes there
+    later takes no page fault; release() gives a stretch back. Both are system calls that may
+    wait: they belong on a host thread while no audio runs, never on the audio thread. Only
+    backed stretches may be read or written: on Windows the rest is not even committed.
 
-    After release() a page reads as zeros or as its old contents, whichever the system chooses;
-    anything written to it afterwards is kept. Offsets and lengths are multiples of 32 KiB, so
-    they fall on page boundaries wherever pages are 4 or 16 KiB.
+    Offsets and lengths are multiples of 32 KiB, so they fall on page boundaries wherever pages
+    are 4 or 16 KiB.
 */
 class ReservedMemory
 {
@@ -22,8 +21,11 @@ public:
 
     void* data() const noexcept { return base; }
 
+    /** Backs a stretch with memory; false when the system has no more to give (a commit limit). */
+    bool back (size_t offset, size_t length) noexcept;
+
+    /** Gives a backed stretch back. Afterwards it reads as zeros, or is unusable until backed again. */
     void release (size_t offset, size_t length) noexcept;
-    void populate (size_t offset, size_t length) noexcept;
 
     static constexpr size_t granularity = 32768;
 

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "engine/ReservedMemory.h"
-#include "engine/RingPreparer.h"
-#include <atomic>
-#include <cstdint>
 
-/** The memory of a ring whose length (a whole number of chunks) follows what its reads need.
+/** The memory of a delay ring: address space for the longest ring in each channel, of which only
+    the length in use is backed.
 
-    The two channels each get address space for the longest ring, one after the other; a ring of
-    length L uses the first L samples of each. The audio thread changes the length; the
-    preparer (RingPreparer's background thread) backs the memory a longer ring will use before
-    the ring grows into it, and gives back what a shorter ring no longer uses. So a ring that
-    keeps its length, however fast it is written, takes no page fault and makes no system call.
-
-    Giving memory back is the one thing the audio thread must not meet: while the preparer does
-    it, the ring may not grow into those pages. Both sides agree on that through one atomic word
-    holding the length in use and the start of any stretch being given back, so neither waits.
+    The length changes only while no audio runs (a host thread preparing the processor), and the
+    memory of that length is backed then, in full: so the audio thread, whatever the tempo, loop
+    length or mode do, writes and reads only memory that is already there, and never takes a page
+    fault, waits for the system or copies a sample to make room.
 */
 class RingMemory
 {
@@ -28,65 +21,33 @@ public:
     /** Room for 8 bars at "4x" down to 40 BPM at 192 kHz (about 7 million samples). */
     static constexpr int capacity = 1 << 23;
 
-    /** Backs one chunk at once, so the first blocks find their memory. */
+    /** Backs one chunk at once, the length of a ring that no host has prepared. Throws
+        std::bad_alloc when the system has no memory for it.
+    */
     RingMemory();
-    ~RingMemory();
 
     float* channel (int index) const noexcept { return static_cast<float*> (memory.data()) + (size_t) index * capacity; }
 
-    // The audio thread's side, real-time safe.
-
-    /** Tells the preparer the length the ring is about to need. */
-    void want (int length) noexcept { wanted.store (length, std::memory_order_relaxed); }
-
-    /** Changes the length in use; false when memory above the current length is just being
-        given back. A ring may grow before the preparer has backed its memory: it then takes
-        the page faults itself, which beats losing history.
+    /** Backs the first length samples of each channel and gives back the rest; length is a whole
+        number of chunks. Returns the length now backed: less than asked only where the system
+        refuses more (a commit limit on Windows), and never less than one chunk. For a host thread
+        while no audio runs.
     */
-    bool changeLength (int from, int to) noexcept;
+    int backExactly (int length) noexcept;
 
-    /** Marks the ring as written, so the preparer keeps looking while audio runs. */
-    void noteWritten() noexcept { writes.store (writes.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    /** Samples per channel that are backed. */
+    int backedLength() const noexcept { return backed; }
 
-    /** Wants a length and backs its memory on the calling thread, never the audio thread. */
-    void backNow (int length);
-
-    // The preparer's side.
-
-    /** Backs the memory of the length wanted, or gives back what neither the length in use nor
-        the one wanted reaches; true when there was anything to do.
-    */
-    bool prepare() noexcept;
-
-    /** How often the ring was written, counted round. */
-    uint32_t writeCount() const noexcept { return writes.load (std::memory_order_relaxed); }
-
-    /** True when the ring was written since the last call. */
-    bool wasWrittenSinceLastLook() noexcept;
-
-    /** Memory the ring holds, or may hold: both channels up to the longer of the length in use
-        and the length backed.
-    */
-    size_t bytesHeld() const noexcept;
+    /** Memory the ring holds: both channels' backed samples. */
+    size_t bytesHeld() const noexcept { return 2 * (size_t) backed * sizeof (float); }
 
 private:
-    static constexpr uint32_t nothingGivenBack = 0xffff;
-
-    static uint32_t pack (int lengthInUse, uint32_t givenBackFromChunk) noexcept;
-    static int lengthInUseOf (uint32_t state) noexcept { return (int) (state & 0xffff) * chunkLength; }
-    static uint32_t givenBackFromOf (uint32_t state) noexcept { return state >> 16; }
-
-    bool giveBackAbove (int length) noexcept;
-    void setGivenBackFrom (uint32_t chunk) noexcept;
-    void forEachChannel (int from, int to, void (ReservedMemory::*action) (size_t, size_t) noexcept) noexcept;
+    bool backChunk (int first) noexcept;
+    void releaseAbove (int length) noexcept;
+    size_t offsetOf (int channelIndex, int sample) const noexcept { return ((size_t) channelIndex * capacity + (size_t) sample) * sizeof (float); }
 
     ReservedMemory memory { 2 * (size_t) capacity * sizeof (float) };
-    std::atomic<uint32_t> state;
-    std::atomic<int> wanted { chunkLength };   // nothing ahead of need until the ring is told
-    std::atomic<int> backed { chunkLength };
-    std::atomic<uint32_t> writes { 0 };
-    uint32_t writesSeen = 0;   // the preparer's own
-    juce::SharedResourcePointer<RingPreparer> preparer;
+    int backed = 0;
 
     RingMemory (const RingMemory&) = delete;
     RingMemory& operator= (const RingMemory&) = delete;

@@ -35,40 +35,22 @@ double SlowDown::reachAt (double sampleRate, double tempo) noexcept
     return (longestLoop + 0.5 * sampleRate) * slowest + signalCapacity + RingReader::centre + 2;
 }
 
-int SlowDown::longestHistory (double sampleRate) noexcept
+int SlowDown::historyKept (double sampleRate) noexcept
 {
-    // At least 2^22 samples, as the ring always held (8 bars at "4x" down to 15 BPM at 44.1 kHz),
-    // and at higher rates whatever 8 bars at "4x" reach at 40 BPM.
+    // At least 2^22 samples, the history a ring of fixed length always held (8 bars at "4x" down
+    // to 15 BPM at 44.1 kHz), and at higher rates whatever 8 bars at "4x" reach at 40 BPM.
     const auto atSlowTempo = std::ceil (reachAt (sampleRate, slowestTempoKeptWhole));
     return (int) std::clamp (atSlowTempo, (double) (1 << 22), (double) DelayRing::capacity);
 }
 
-int SlowDown::historyToKeep (double sampleRate, double tempo) noexcept
+void SlowDown::prepareToPlay()
 {
-    // Every mode and loop length at the current tempo, and at half of it: the ring grows for
-    // free only when its write position comes round to its end, which may be a whole ring later,
-    // so a tempo that suddenly drops to half (or a mode, loop length or both switched at once)
-    // still finds all of its history there. A deeper drop makes it grow at once (reachedNow).
-    const auto reach = reachAt (sampleRate, tempo / 2.0);
-    const auto longest = longestHistory (sampleRate);
-    return reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest;
+    ring.prepare (historyKept (context.globals().sampleRate));
 }
 
-void SlowDown::followTempo (double sampleRate, double tempo) noexcept
+void SlowDown::releaseResources()
 {
-    if (sampleRate == history.sampleRate && tempo == history.tempo)
-        return;
-
-    const auto longest = longestHistory (sampleRate);
-    const auto reach = reachAt (sampleRate, tempo);
-    history = { sampleRate, tempo, historyToKeep (sampleRate, tempo),
-                reach > 0.0 && reach < longest ? (int) std::ceil (reach) : longest };
-}
-
-void SlowDown::prepareToPlay (bool realTime)
-{
-    if (! realTime)
-        ring.backNow (historyToKeep (context.globals().sampleRate, context.globals().tempo));
+    ring.release();
 }
 
 void SlowDown::process (int n)
@@ -81,17 +63,12 @@ void SlowDown::process (int n)
         return;
     }
 
-    followTempo (globals.sampleRate, globals.tempo);
-    ring.keepHistory (history.toKeep);
-
     if (! ringReady)
     {
         // Reads older than this point give silence from now on: the ring as good as cleared.
         ring.restart();
         ringReady = true;
     }
-
-    ring.reachBackNow (history.reachedNow);
 
     record (n);
 

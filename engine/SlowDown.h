@@ -24,11 +24,14 @@ public:
 
     void process (int count) override;
 
-    /** Before an offline render, backs the ring's memory for the current tempo at once: the
-        render writes far faster than the background thread looks, and would otherwise take the
-        page faults itself. In real time the thread is always ahead. Never while audio runs.
+    /** Sizes the ring for the sample rate and backs its memory, on the host thread that prepares
+        the processor: the audio thread then never grows the ring, whatever the song does.
+        Never while audio runs.
     */
-    void prepareToPlay (bool realTime);
+    void prepareToPlay();
+
+    /** Gives the ring's memory back until the next prepareToPlay. Never while audio runs. */
+    void releaseResources();
 
     /** The next segment starts the ring afresh, as a start of the transport does. */
     void forgetRecording() noexcept { ringReady = false; }
@@ -36,15 +39,11 @@ public:
     /** Delay added per output sample by a "Mode" step: the replay runs at 1 - slope. */
     static double slopeForMode (int step) noexcept;
 
-    /** The newest samples the ring keeps at a sample rate and tempo: whatever any mode and
-        loop length can read there, and at half that tempo, at most longestHistory.
+    /** The history the ring keeps at a sample rate: 2^22 samples, enough for 8 bars at "4x" down
+        to 15 BPM at 44.1 kHz, and at rates where that is not enough for 40 BPM, what 8 bars at
+        "4x" reach there. Reads further back are silence.
     */
-    static int historyToKeep (double sampleRate, double tempo) noexcept;
-
-    /** The longest history kept at a sample rate: 8 bars at "4x" down to 40 BPM, and never less
-        than 2^22 samples. Reads further back are silence.
-    */
-    static int longestHistory (double sampleRate) noexcept;
+    static int historyKept (double sampleRate) noexcept;
 
     static constexpr double slowestTempoKeptWhole = 40.0;
 
@@ -64,11 +63,6 @@ private:
     /** Samples back that the longest loop at the slowest mode reads at a rate and tempo. */
     static double reachAt (double sampleRate, double tempo) noexcept;
 
-    /** What the ring keeps and what the loops reach, worked out again only when the tempo or
-        the rate changes.
-    */
-    void followTempo (double sampleRate, double tempo) noexcept;
-
     void record (int n) noexcept;
     void replay (Segment& s, int from, int to, double& delay) noexcept;
     void fadeIntoLive (const Segment& s, int nextLoopStart) noexcept;
@@ -83,14 +77,4 @@ private:
     DelayRing ring;
     RingReader reader;
     bool ringReady = false;
-
-    struct History
-    {
-        double sampleRate = 0.0;
-        double tempo = 0.0;
-        int toKeep = 0;       // historyToKeep
-        int reachedNow = 0;   // what the loops reach at this tempo, at most the longest history
-    };
-
-    History history;
 };

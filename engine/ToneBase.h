@@ -14,8 +14,13 @@ public:
     virtual void tempoChanged() {}
     virtual void transportChanged() {}
 
-    /** Called while no audio runs, before playback (realTime) or an offline render. */
-    virtual void prepareToPlay (bool /*realTime*/) {}
+    /** Called on a host thread while no audio runs, before playback or an offline render: the
+        one place where the voice may take and back the memory that its audio thread will use.
+    */
+    virtual void prepareToPlay() {}
+
+    /** Called on a host thread while no audio runs: the voice may give back what prepareToPlay took. */
+    virtual void releaseResources() {}
     virtual bool isActive() const = 0;
 
     /** Drops what the voice recorded, so that it replays nothing from before (audio thread). */

@@ -30,9 +30,14 @@ ToneLentamo::~ToneLentamo()
     powerFade.reset();
 }
 
-void ToneLentamo::prepareToPlay (bool realTime)
+void ToneLentamo::prepareToPlay()
 {
-    slowDown->prepareToPlay (realTime);
+    slowDown->prepareToPlay();
+}
+
+void ToneLentamo::releaseResources()
+{
+    slowDown->releaseResources();
 }
 
 void ToneLentamo::forgetRecording()

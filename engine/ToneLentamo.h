@@ -20,7 +20,8 @@ public:
 
     bool isActive() const override { return true; }
 
-    void prepareToPlay (bool realTime) override;
+    void prepareToPlay() override;
+    void releaseResources() override;
 
     /** The slow-down stage forgets its ring, as at a start of the transport. */
     void forgetRecording() override;

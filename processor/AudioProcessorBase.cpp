@@ -149,7 +149,6 @@ void AudioProcessorBase::timerCallback()
         announceValuesToLv2Host();
 
     drainWhenIdle();
-    ringPreparer->wakeIfRingsWereWritten();
 }
 
 void AudioProcessorBase::drainWhenIdle()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/EngineContext.h"
-#include "engine/RingPreparer.h"
 #include "messaging/EventDispatcher.h"
 #include "messaging/EventHandler.h"
 #include "processor/model/SharedParameterModel.h"
@@ -113,10 +112,6 @@ protected:
 
     EngineContext engineContext;
     EventDispatcherAudio eventDispatcher;
-
-    // The audio thread cannot wake the thread that backs the rings' memory; the host threads that
-    // prepare the processor and its timer do.
-    juce::SharedResourcePointer<RingPreparer> ringPreparer;
 
 private:
     /** The processor's 50 ms tick on the message thread. */

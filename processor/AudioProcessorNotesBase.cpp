@@ -12,17 +12,28 @@ void AudioProcessorNotesBase::setCapture (std::unique_ptr<AudioProcessorMixin> n
 
 void AudioProcessorNotesBase::prepareToPlay (double sampleRate, int)
 {
+    // Hosts never process while they prepare; one that did all the same would wait here rather
+    // than meet a ring half resized.
+    const juce::ScopedLock lock (getCallbackLock());
+
     if (sampleRate > 0.0 && std::isfinite (sampleRate))
         engineContext.globals().setSampleRate (sampleRate);
 
     // Samples counted at another rate are no measure at this one.
     count.restart();
 
+    // The ring's memory is backed here, on the host's thread, for the longest history the rate
+    // needs, so that nothing the song does later makes the audio thread wait for memory.
     if (tone != nullptr)
-        tone->prepareToPlay (! isNonRealtime());
+        tone->prepareToPlay();
+}
 
-    // A render may start right after this, faster than real time.
-    ringPreparer->wake();
+void AudioProcessorNotesBase::releaseResources()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+
+    if (tone != nullptr)
+        tone->releaseResources();
 }
 
 void AudioProcessorNotesBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

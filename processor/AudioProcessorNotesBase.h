@@ -19,7 +19,7 @@ public:
     ~AudioProcessorNotesBase() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessorBase::processBlock;   // double precision is not offered; JUCE's default stays
 

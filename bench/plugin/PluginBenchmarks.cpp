@@ -2,9 +2,11 @@
 #include "tests/support/EngineTestSupport.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <juce_events/juce_events.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 // Figures are nanoseconds of CPU time per stereo sample (ns_per_sample) through the processor's
 // processBlock at 48 kHz: the default preset, full-scale noise in, a host playing at 120 BPM.
@@ -92,20 +94,34 @@ static void ProcessBlockDefaultPreset (benchmark::State& state) { processBlocks 
 
 BENCHMARK (ProcessBlockDefaultPreset)->ArgName ("block")->Arg (64)->Arg (512);
 
-/** The page faults that the audio thread takes inside processBlock over a song from a new
-    instance's first transport start: 8 bars at "4x", the tempo dropping from 120 to 60 BPM
-    half-way and the loop length switched now and then, so the ring grows. Paced in real time
-    as a host plays (range 1), or as fast as it goes, as an offline render (range 0).
-*/
-static void AudioThreadPageFaults (benchmark::State& state)
+namespace
 {
-    const auto realTime = state.range (0) != 0;
-    const auto seconds = realTime ? 20 : 120;
-    constexpr int blockSize = 512;
-    long faults = 0;
-
-    for (auto _ : state)
+    /** Bytes of this process's memory that the system backs now (its resident set). */
+    double residentMebibytes()
     {
+        long pages = 0, resident = 0;
+
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+
+            std::fclose (statm);
+        }
+
+        return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1 << 20);
+    }
+
+    /** A song from a new instance's first transport start: 8 bars at "4x", the tempo falling from
+        120 to 40 BPM in the last bar of a loop (the replay reads 33.75 s back at once), back to
+        160 BPM, then a relocation into the last bar of a 40 BPM section, the loop length switched
+        now and then. No message loop runs, as in a host without timers or with a busy message
+        thread. Calls blockDone after each block with the block's page faults.
+    */
+    template <typename BlockDone>
+    void playTheSong (int seconds, bool realTime, BlockDone&& blockDone)
+    {
+        constexpr int blockSize = 512;
         AudioProcessor processor;
         PlayingHead head;
         processor.setPlayHead (&head);
@@ -123,8 +139,16 @@ static void AudioThreadPageFaults (benchmark::State& state)
 
         for (int block = 0; block < blocks; ++block)
         {
+            if (head.beats >= 30.0 && head.bpm == tempo)
+                head.bpm = 40.0;
+            else if (head.beats >= 34.0 && head.bpm == 40.0 && block < blocks / 2)
+                head.bpm = 160.0;
+
             if (block == blocks / 2)
-                head.bpm = tempo / 2.0;
+            {
+                head.bpm = 40.0;
+                head.beats = 10 * 32.0 + 30.5;
+            }
 
             if (block % 2000 == 1000)
                 processor.setParameter (ParameterTable::loopLength.index, block % 4000 == 1000 ? 0.5f : 1.0f);
@@ -135,7 +159,7 @@ static void AudioThreadPageFaults (benchmark::State& state)
 
             const auto before = pageFaultsOfThisThread();
             processor.processBlock (buffer, midi);
-            faults += pageFaultsOfThisThread() - before;
+            blockDone (block, pageFaultsOfThisThread() - before);
             head.advance (blockSize);
 
             if (realTime)
@@ -144,11 +168,58 @@ static void AudioThreadPageFaults (benchmark::State& state)
 
         processor.releaseResources();
     }
+}
+
+/** The page faults that the audio thread takes inside processBlock from the second block of the
+    song on, paced in real time as a host plays (range 1), or as fast as it goes, as an offline
+    render (range 0).
+*/
+static void AudioThreadPageFaults (benchmark::State& state)
+{
+    const auto realTime = state.range (0) != 0;
+    long faults = 0, firstBlock = 0;
+
+    for (auto _ : state)
+        playTheSong (realTime ? 20 : 120, realTime, [&] (int block, long blockFaults) {
+            (block == 0 ? firstBlock : faults) += blockFaults;
+        });
 
     state.counters["faults_per_song"] = benchmark::Counter ((double) faults / (double) state.iterations());
+    state.counters["first_block_faults"] = benchmark::Counter ((double) firstBlock / (double) state.iterations());
 }
 
 BENCHMARK (AudioThreadPageFaults)->ArgName ("real_time")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
+
+/** The memory one instance adds to the process: constructed and never played, prepared, and
+    after a minute of the song (mebibytes of the resident set).
+*/
+static void MemoryOfAnInstance (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto before = residentMebibytes();
+        double idle = 0.0, prepared = 0.0;
+
+        {
+            AudioProcessor processor;
+            idle = residentMebibytes() - before;
+            processor.prepareToPlay (rate, 512);
+            prepared = residentMebibytes() - before;
+        }
+
+        double played = 0.0;
+        playTheSong (61, false, [&] (int block, long) {
+            if (block == (int) (60 * rate) / 512)
+                played = residentMebibytes() - before;
+        });
+
+        state.counters["idle_mib"] = idle;
+        state.counters["prepared_mib"] = prepared;
+        state.counters["after_a_minute_mib"] = played;
+    }
+}
+
+BENCHMARK (MemoryOfAnInstance)->Iterations (1)->Unit (benchmark::kSecond);
 
 int main (int argc, char** argv)
 {

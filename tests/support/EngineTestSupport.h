@@ -7,8 +7,9 @@
 #include <random>
 #include <vector>
 
-/** The effect's tone on its own engine blocks, driven like the block frame drives it: stereo
-    input in, output out, the song position advancing sample-exactly after every segment.
+/** The effect's tone on its own engine blocks, prepared for its sample rate as the processor
+    prepares it and driven like the block frame drives it: stereo input in, output out, the song
+    position advancing sample-exactly after every segment.
 */
 struct EngineRig
 {
@@ -20,6 +21,7 @@ struct EngineRig
         g.playing = true;
         g.songPosition = 0.0;
         loadDefaults();
+        tone.prepareToPlay();
     }
 
     /** The default preset: power on, one bar, "2x", fast fades, short sustained smoothing, no split, Mix 1. */

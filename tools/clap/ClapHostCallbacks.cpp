@@ -34,7 +34,8 @@ private:
     const clap_id id;
 };
 
-ClapHostCallbacks::ClapHostCallbacks()
+ClapHostCallbacks::ClapHostCallbacks (bool withTimerSupport)
+    : offersTimers (withTimerSupport)
 {
     host.clap_version = CLAP_VERSION;
     host.host_data = this;
@@ -110,7 +111,7 @@ bool ClapHostCallbacks::unregisterTimer (clap_id timer)
     return isMainThread() && timers.erase (timer) > 0;
 }
 
-const void* ClapHostCallbacks::getExtension (const clap_host_t*, const char* id)
+const void* ClapHostCallbacks::getExtension (const clap_host_t* asking, const char* id)
 {
     static const clap_host_params_t params {
         [] (const clap_host_t* h, clap_param_rescan_flags flags) {
@@ -175,7 +176,7 @@ const void* ClapHostCallbacks::getExtension (const clap_host_t*, const char* id)
 
     for (const auto& [name, extension] : extensions)
         if (id != nullptr && std::strcmp (id, name) == 0)
-            return extension;
+            return extension != &timerSupport || from (asking).offersTimers ? extension : nullptr;
 
     return nullptr;
 }

@@ -28,7 +28,10 @@ public:
         virtual bool resizeRequested (uint32_t /*width*/, uint32_t /*height*/) { return false; }
     };
 
-    ClapHostCallbacks();
+    /** With offersTimers false the host lacks timer support, as some hosts do: the plug-in then
+        gets no periodic call on the main thread at all.
+    */
+    explicit ClapHostCallbacks (bool offersTimers = true);
     ~ClapHostCallbacks() override;
 
     const clap_host_t* get() const noexcept { return &host; }
@@ -71,6 +74,7 @@ private:
     static const void* getExtension (const clap_host_t* host, const char* id);
 
     clap_host_t host;
+    const bool offersTimers;
     const clap_plugin_t* plugin = nullptr;
     Client* client = nullptr;
 

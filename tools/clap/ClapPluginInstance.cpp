@@ -46,7 +46,7 @@ juce::AudioProcessor::BusesProperties ClapPluginInstance::busesOf (const clap_pl
 }
 
 std::unique_ptr<ClapPluginInstance> ClapPluginInstance::load (const juce::File& binary, double sampleRate, int blockSize,
-                                                              juce::String& error)
+                                                              juce::String& error, bool offersTimers)
 {
     if (! binary.existsAsFile())
     {
@@ -68,7 +68,7 @@ std::unique_ptr<ClapPluginInstance> ClapPluginInstance::load (const juce::File& 
         return {};
     }
 
-    auto host = std::make_unique<ClapHostCallbacks>();
+    auto host = std::make_unique<ClapHostCallbacks> (offersTimers);
     const auto* plugin = factory.create_plugin (&factory, host->get(), descriptor->id);
 
     if (plugin == nullptr)

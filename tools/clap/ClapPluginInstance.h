@@ -22,9 +22,11 @@ class ClapPluginInstance : public juce::AudioPluginInstance,
                            private juce::Timer
 {
 public:
-    /** Loads the first plug-in of a .clap binary; nullptr with the reason in error. */
+    /** Loads the first plug-in of a .clap binary; nullptr with the reason in error. A host
+        without timer support (offersTimers false) never calls the plug-in periodically.
+    */
     static std::unique_ptr<ClapPluginInstance> load (const juce::File& binary, double sampleRate, int blockSize,
-                                                     juce::String& error);
+                                                     juce::String& error, bool offersTimers = true);
 
     ~ClapPluginInstance() override;
 

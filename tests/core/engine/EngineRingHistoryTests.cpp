@@ -1,14 +1,15 @@
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 
 // Whatever a user switches mid-song, the replay hears the audio the literal stage hears, whose
-// recording never forgets: the ring must already hold what a new mode, loop length or a tempo
-// that drops to half reaches back to, whenever the switch comes and however long the instance
-// has existed before.
+// recording never forgets: the ring must already hold what a new mode, loop length, a tempo that
+// falls to a quarter or a jump into a slow section reaches back to, whenever the switch comes and
+// however long the instance has existed before.
 
 namespace
 {
@@ -20,7 +21,8 @@ namespace
         mode,
         loopLength,
         fourTimesWhileStopped,   // "4x" chosen while the transport is stopped, then play from a loop start
-        tempo
+        tempo,
+        relocation   // the host jumps into the last bar of a loop far on, at the tempo a change gives
     };
 
     enum class Moment
@@ -45,7 +47,7 @@ namespace
 
         std::string name() const
         {
-            static const char* changes[] = { "mode", "loop length", "4x while stopped", "tempo" };
+            static const char* changes[] = { "mode", "loop length", "4x while stopped", "tempo", "relocation" };
             static const char* moments[] = { "at a loop start", "mid-loop", "in the last bar" };
             return std::string (changes[(int) change]) + " " + std::to_string (from) + " -> " + std::to_string (to) + " "
                    + moments[(int) moment] + ", " + std::to_string ((int) rate) + " Hz, " + std::to_string (tempo) + " BPM, "
@@ -95,9 +97,9 @@ namespace
         {
             for (auto moment : { Moment::loopStart, Moment::midLoop, Moment::lastBar })
             {
-                // A third of the tempo late in a loop reads further back than the ring's headroom
-                // kept (three times the loop's delay against two): beyond the half the Parts
-                // promise. Earlier in the loop it reads within it, once the ring grows at once.
+                // A third of a slow tempo late in a long loop reads further back than 2^22
+                // samples, where the literal stage hears overwritten audio and the product
+                // silence: the falls to 40 BPM have their own table.
                 if (kind.change == Change::tempo && kind.to == 3 * kind.from && moment == Moment::lastBar)
                     continue;
 
@@ -126,6 +128,7 @@ namespace
             globals().setSampleRate (c.rate);
             globals().tempo = c.tempo;
             globals().playing = true;
+            product.prepareToPlay();
             data().loopLength.setChoice (c.bars == 8 ? eightBars : fourBars);
             data().mode.setChoice (2);
             data().smoothLength.setCell (c.smooth);
@@ -165,8 +168,9 @@ namespace
             runUntil (songStart + spanBeats * (1.0 + within[(int) c.moment]), true);
             applyChange();
 
-            // On to the end of the span at the new tempo, through the next restart's crossfade.
-            runUntil (songStart + 2.0 * spanBeats, true);
+            // On to the end of the span the song is in now, through the next restart's crossfade.
+            const auto spansIn = std::floor ((globals().songPosition - songStart) / spanBeats + 1e-9);
+            runUntil (songStart + (spansIn + 1.0) * spanBeats, true);
             runSamples ((int) (0.6 * c.rate), true);
             return worst;
         }
@@ -182,6 +186,10 @@ namespace
                 case Change::mode: data().mode.setChoice (c.to); break;
                 case Change::loopLength: data().loopLength.setChoice (c.to); break;
                 case Change::tempo: globals().tempo = c.tempo * c.from / c.to; break;
+                case Change::relocation:
+                    globals().tempo = c.tempo * c.from / c.to;
+                    globals().songPosition = 64 * 32.0 + 4.0 * c.bars * (10.0 + (c.bars - 0.5) / c.bars);
+                    break;
                 case Change::fourTimesWhileStopped: break;
             }
         }
@@ -259,8 +267,8 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
             continue;
 #endif
 #if defined(__SANITIZE_THREAD__)
-        // The thread sanitizer looks for the audio thread and the ring's preparer meeting, which
-        // one song of each kind of change at each moment shows as well as all of them.
+        // This test has one thread, so the thread sanitizer has nothing to find in it beyond what
+        // one song of each kind of change at each moment shows.
         if (! played.insert ({ cases[i].change, cases[i].moment }).second)
             continue;
 #endif
@@ -328,17 +336,36 @@ TEST (RingHistory, TheSameSongSoundsTheSameWhateverTheInstanceAge)
     }
 }
 
-TEST (RingHistory, ATempoThatFallsBelowHalfGrowsTheRingAtOnce)
+TEST (RingHistory, FallsToAThirdOrAQuarterAndJumpsIntoSlowSectionsHearWhatTheLiteralStageHears)
 {
-    // 120 BPM falls to 40 half-way through an 8-bar loop at "4x", with the ring's write position
-    // just past its end (the instance's age chosen so), so waiting for the end to come round again
-    // would let the loop read past the ring for seconds. Growing at once, moving the older part,
-    // it hears what the literal stage hears.
-    const auto ringLength = SlowDown::historyToKeep (48000.0, 120.0) / RingMemory::chunkLength * RingMemory::chunkLength
-                            + RingMemory::chunkLength;
-    const auto writtenAtTheDrop = 48000 * 24;   // 1.5 spans of 8 bars at 120 BPM
-    const HistoryCase drop { Change::tempo, 1, 3, Moment::midLoop, 48000.0, 120.0, 8,
-                             ringLength - writtenAtTheDrop + 10000, false, 1.0f };
+    // 8 bars at "4x" falling to 40 BPM, the slowest tempo whose longest loop the ring holds
+    // whole at every rate: from 120 BPM (a third) and 160 BPM (a quarter) at a loop start,
+    // mid-loop and in the last bar, where the replay reads 33.75 s back at once; and the host
+    // relocating from 160 BPM into the last bar of a 40 BPM section.
+    std::vector<HistoryCase> cases;
+    const int ages[] = { 0, 3 << 20, 777 };
+    const float smooths[] = { 1.0f, 0.0f, 0.5f };
+    int row = 0;
 
-    EXPECT_LT (HistoryRun (drop).play(), literalTolerance);
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto divisor : { 3, 4 })
+            for (const auto moment : { Moment::loopStart, Moment::midLoop, Moment::lastBar })
+                cases.push_back ({ Change::tempo, 1, divisor, moment, rate, 40.0 * divisor, 8, ages[row % 3],
+                                   row % 2 == 1, smooths[(row++ / 2) % 3] });
+
+        cases.push_back ({ Change::relocation, 1, 4, Moment::midLoop, rate, 160.0, 8, ages[row % 3], row % 2 == 1, 1.0f });
+        ++row;
+    }
+
+    for (const auto& c : cases)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // Minutes of audio each under sanitizers that run this single thread twenty times
+        // slower: the falls in the last bar at 48 kHz only.
+        if (c.rate != 48000.0 || c.moment != Moment::lastBar)
+            continue;
+#endif
+        EXPECT_LT (HistoryRun (c).play(), literalTolerance) << c.name();
+    }
 }

@@ -1,4 +1,3 @@
-#include "engine/RingPreparer.h"
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
 #include <cstdio>
@@ -11,12 +10,6 @@ namespace
 {
     constexpr size_t mebibyte = 1 << 20;
     constexpr size_t channelBytes = DelayRing::capacity * sizeof (float);
-
-    /** The preparer's pass over every ring, made here, so that what it has given back is known. */
-    void prepareRingsNow()
-    {
-        juce::SharedResourcePointer<RingPreparer>()->prepareAll();
-    }
 
     /** Bytes of a channel's pages that the system backs with memory, as the system reports them. */
     size_t residentBytes (const float* channel)
@@ -46,6 +39,7 @@ namespace
             data().mode.setChoice (modeStep);
             data().smoothLength.setCell (1.0f);
             data().powerEnvelope.setConstant (1.0f);
+            product.prepareToPlay();
         }
 
         EngineData& data() { return context.data(); }
@@ -93,131 +87,73 @@ namespace
     };
 }
 
-TEST (RingMemory, HoldsOnlyWhatItsReadsCanReach)
+TEST (RingMemory, HoldsTheHistoryOfItsRateOnceItIsPreparedAndGivesItBack)
 {
     struct Case
     {
-        const char* name;
         double rate;
-        double firstTempo;   // 20 s at each tempo
-        double lastTempo;
         size_t mostBytes;
     };
 
-    // An 8-bar loop at "4x" reaches 12 s back at 120 BPM, and the ring holds twice that for a
-    // tempo that drops to half. A ring that grew for 60 BPM shrinks when it holds more than a
-    // third more than it needs.
-    const Case cases[] = {
-        { "48 kHz, 120 BPM", 48000.0, 120.0, 120.0, 9 * mebibyte },
-        { "44.1 kHz, 120 BPM", 44100.0, 120.0, 120.0, 9 * mebibyte },
-        { "48 kHz, 480 BPM", 48000.0, 480.0, 480.0, 3 * mebibyte },
-        { "48 kHz, 60 BPM then 120 BPM", 48000.0, 60.0, 120.0, 9 * mebibyte },
-    };
-
-    const auto noise = noiseSignal (512, 4);
+    // 2^22 samples a channel up to 96 kHz; at 192 kHz what 8 bars at "4x" reach at 40 BPM.
+    const Case cases[] = { { 44100.0, 32 * mebibyte }, { 48000.0, 32 * mebibyte }, { 96000.0, 32 * mebibyte }, { 192000.0, 54 * mebibyte } };
 
     for (const auto& c : cases)
     {
         DelayRing ring;
-        int kept = 0;
+        EXPECT_LT (ring.bytesHeld(), mebibyte) << c.rate << ": a ring that no host prepared holds one chunk";
 
-        for (const auto tempo : { c.firstTempo, c.lastTempo })
-        {
-            kept = SlowDown::historyToKeep (c.rate, tempo);
-
-            for (int written = 0; written < 20 * c.rate; written += 512)
-            {
-                ring.keepHistory (kept);
-                ring.write (noise.data(), noise.data(), 512);
-            }
-
-            prepareRingsNow();
-        }
-
+        ring.prepare (SlowDown::historyKept (c.rate));
         const auto held = ring.bytesHeld();
         const auto resident = residentBytes (ring.leftData()) + residentBytes (ring.rightData());
-
-        std::printf ("[ measured ] %s: ring holds %.2f MiB, the system backs %.2f MiB\n", c.name,
+        std::printf ("[ measured ] %.0f Hz: the ring holds %.2f MiB, the system backs %.2f MiB\n", c.rate,
                      (double) held / mebibyte, (double) resident / mebibyte);
-        EXPECT_LE (held, c.mostBytes) << c.name;
-        EXPECT_LE (resident, held) << c.name << ": the system backs no more than the ring counts";
-        EXPECT_GE (resident, 2 * (size_t) kept * sizeof (float)) << c.name << ": what a loop can reach is kept";
+
+        EXPECT_EQ (held, 2 * (size_t) ring.length() * sizeof (float)) << c.rate;
+        EXPECT_GE (ring.length(), SlowDown::historyKept (c.rate)) << c.rate;
+        EXPECT_LE (held, c.mostBytes) << c.rate;
+        EXPECT_GE (resident, held) << c.rate << ": every page it uses is backed before audio runs";
+
+        ring.release();
+        EXPECT_LT (residentBytes (ring.leftData()) + residentBytes (ring.rightData()), mebibyte) << c.rate;
+        EXPECT_LT (ring.bytesHeld(), mebibyte) << c.rate;
     }
-
-    // An instance whose transport never ran holds one chunk.
-    DelayRing idle;
-    prepareRingsNow();
-    EXPECT_EQ (idle.bytesHeld(), 2 * (size_t) RingMemory::chunkLength * sizeof (float));
-    EXPECT_LT (idle.bytesHeld(), mebibyte);
 }
 
-TEST (RingMemory, StartTakesTheWholeLengthAtOnce)
+TEST (RingMemory, PreparingAgainKeepsTheRecordingUnlessTheLengthChanges)
 {
-    // A transport start keeps nothing, so the ring takes the length its tempo wants there and
-    // then, and the preparer backs it behind the writer.
-    DelayRing ring;
-    const auto wanted = SlowDown::historyToKeep (48000.0, 120.0);
-    ring.keepHistory (wanted);
-    ring.restart();
-
-    EXPECT_GE (ring.length(), wanted);
-    EXPECT_EQ (ring.length() % RingMemory::chunkLength, 0);
-    EXPECT_EQ (ring.getWritePosition(), 0);
-}
-
-TEST (RingMemory, ChangingLengthChangesNoSample)
-{
-    // The tempo falls from 480 to 120 BPM, rises again and falls again: the ring grows, shrinks
-    // and gives its memory back (the preparer's pass comes every 48 segments), and grows again.
-    // Recording with the power off (which is quick) for long enough that it has changed length
-    // and recorded what the new tempo's loops reach, loop lengths and modes that reach as far
-    // back as the ring keeps then replay exactly what the literal stage replays.
-    StagePair pair (48000.0, 480.0, 5, 1);
-
-    struct Setting
+    // A host prepares again for a new block size in the middle of a song: the replay goes on
+    // hearing what was recorded. A new sample rate starts the ring afresh, at its new length.
+    struct Case
     {
-        int loopStep;
-        int modeStep;
-        float smooth;
+        double firstRate, secondRate;
+        bool kept;
     };
 
-    const Setting settings[] = { { 8, 1, 1.0f }, { 0, 0, 0.0f }, { 7, 0, 1.0f }, { 8, 0, 0.5f }, { 6, 1, 0.8f } };
+    const Case cases[] = { { 48000.0, 48000.0, true }, { 44100.0, 96000.0, true }, { 96000.0, 192000.0, false }, { 192000.0, 48000.0, false } };
+    const auto noise = noiseSignal (512, 5);
 
-    for (const auto tempo : { 480.0, 120.0, 480.0, 120.0 })
+    for (const auto& c : cases)
     {
-        pair.globals().tempo = tempo;
-        pair.data().powerEnvelope.setConstant (0.0f);
-        const auto end = pair.position + (1 << 21);
+        DelayRing ring;
+        ring.prepare (SlowDown::historyKept (c.firstRate));
 
-        while (pair.position < end)
-        {
-            pair.run (48);
-            prepareRingsNow();
-        }
+        for (int i = 0; i < 100; ++i)
+            ring.write (noise.data(), noise.data(), 512);
 
-        pair.data().powerEnvelope.setConstant (1.0f);
-        double worst = 0.0;
-
-        for (const auto& s : settings)
-        {
-            pair.data().loopLength.setChoice (s.loopStep);
-            pair.data().mode.setChoice (s.modeStep);
-            pair.data().smoothLength.setCell (s.smooth);
-            worst = std::max (worst, pair.run (40));
-            prepareRingsNow();
-        }
-
-        EXPECT_LT (worst, literalTolerance) << tempo << " BPM";
+        ring.prepare (SlowDown::historyKept (c.secondRate));
+        EXPECT_EQ (ring.recordedSamples(), c.kept ? 51200 : 0) << c.firstRate << " -> " << c.secondRate;
+        EXPECT_EQ (ring.length() >= SlowDown::historyKept (c.secondRate), true) << c.secondRate;
     }
 }
 
 TEST (RingMemory, ReadsPastTheRingAreSilence)
 {
-    // A ring kept short, as for a fast tempo, and written far beyond its length: a read that
-    // reaches further back than the ring (as right after a sudden drop in tempo, before the
-    // ring has grown) would wrap round to its newest samples. It reads as silence instead.
+    // A short ring written far beyond its length: a read that reaches further back than the ring
+    // (a loop longer than the longest history) would wrap round to its newest samples. It reads
+    // as silence instead.
     DelayRing ring;
-    ring.keepHistory (RingMemory::chunkLength);
+    ring.prepare (RingMemory::chunkLength);
     const auto noise = noiseSignal (512, 6);
 
     for (int written = 0; written < 8 * RingMemory::chunkLength; written += 512)
@@ -239,14 +175,14 @@ TEST (RingMemory, ReadsPastTheRingAreSilence)
     EXPECT_NE (left, 0.0f) << "a read inside the ring hears what was recorded";
 }
 
-TEST (RingMemory, TheLongestRingFollowsTheSampleRate)
+TEST (RingMemory, TheRingFollowsTheSampleRate)
 {
     // 8 bars at "4x" and 40 BPM reach 36 s back: 7 million samples at 192 kHz, more than the
     // 2^22 a ring used to hold. Power stays off for most of the loop (only the recording runs),
     // then both stages replay its end, which reads furthest back.
     for (const auto rate : { 96000.0, 192000.0 })
     {
-        EXPECT_GE (SlowDown::historyToKeep (rate, 40.0), 0.75 * 48.0 * rate) << rate;
+        EXPECT_GE (SlowDown::historyKept (rate), 0.75 * 48.0 * rate) << rate;
 
         StagePair pair (rate, 40.0, 8, 2);
         const auto loop = 48.0 * rate;
@@ -260,11 +196,11 @@ TEST (RingMemory, TheLongestRingFollowsTheSampleRate)
 
 TEST (RingMemory, ReadsBeyondTheLongestRingAreSilence)
 {
-    // At 1 BPM an 8-bar loop at "4x" reaches 24 minutes back. The ring keeps its longest
-    // history; what lies before that is silence, never newer audio in the wrong place.
+    // At 1 BPM an 8-bar loop at "4x" reaches 24 minutes back. The ring keeps the history of its
+    // rate; what lies before that is silence, never newer audio in the wrong place.
     StagePair pair (48000.0, 1.0, 8, 2);
     pair.data().powerEnvelope.setConstant (0.0f);
-    pair.run ((SlowDown::longestHistory (48000.0) + 300000) / 512);
+    pair.run ((SlowDown::historyKept (48000.0) + 300000) / 512);
 
     pair.data().powerEnvelope.setConstant (1.0f);
     pair.data().smoothLength.setCell (0.5f);
@@ -281,77 +217,72 @@ TEST (RingMemory, ReadsBeyondTheLongestRingAreSilence)
         ASSERT_EQ (pair.data().work.channel[0][i], 0.0f) << i;
 }
 
-TEST (RingMemory, APreparedRingTakesNoPageFault)
+TEST (RingMemory, APreparedStageTakesNoPageFaultWhateverTheSongDoes)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' shadow memory takes page faults of its own";
 #else
-    // The audio thread's own page faults, as the system counts them, while a ring that the
-    // preparer has backed is written and read: through a transport start, a tempo that drops
-    // to half (the ring grows at its end) and one that rises again (it shrinks).
+    // The audio thread's own page faults, as the system counts them, from the second segment of
+    // a song on: a transport start, tempos that fall to a third and to a quarter in the last bar
+    // of an 8-bar loop at "4x" (the replay reads 33.75 s back at once), a relocation into a slow
+    // section, loop lengths and modes switched. Nothing runs beside the audio thread to help.
     const auto faultsSoFar = [] {
         rusage usage {};
         getrusage (RUSAGE_THREAD, &usage);
         return usage.ru_minflt + usage.ru_majflt;
     };
 
-    DelayRing ring;
-    RingReader reader (ring);
-    const auto noise = noiseSignal (512, 8);
-    float left[512], right[512];
-    long faults = 0;
+    struct Step
+    {
+        double atBeat;   // into the song
+        double tempo;
+        double jumpTo;   // a relocation; negative: plays on
+        int loopStep, modeStep;
+    };
 
-    const auto play = [&] (double tempo, int samples) {
-        ring.keepHistory (SlowDown::historyToKeep (48000.0, tempo));
-        prepareRingsNow();
+    // clang-format off
+    const Step song[] = { { 0.0, 120.0, -1.0, 8, 2 }, { 30.0, 40.0, -1.0, 8, 2 }, { 34.0, 160.0, -1.0, 8, 2 },
+                          { 62.0, 40.0, -1.0, 8, 2 }, { 66.0, 150.0, -1.0, 0, 0 }, { 70.0, 150.0, -1.0, 8, 2 },
+                          { 80.0, 40.0, 350.5, 8, 2 } };
+    // clang-format on
 
-        for (int written = 0; written < samples; written += 512)
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        StagePair pair (rate, song[0].tempo, song[0].loopStep, song[0].modeStep);
+        auto& product = pair.product;
+        auto& work = pair.data().work;
+        const auto noise = noiseSignal (512, 8);
+        long faults = 0;
+        int segments = 0;
+        double beat = 0.0;
+
+        for (size_t next = 0; next < std::size (song); ++next)
         {
-            const auto before = faultsSoFar();
-            ring.keepHistory (SlowDown::historyToKeep (48000.0, tempo));
-            ring.write (noise.data(), noise.data(), 512);
-            auto delay = 0.6 * written;
-            reader.readRun (512, delay, 0.5, 512, left, right);
-            faults += faultsSoFar() - before;
+            const auto& step = song[next];
+            pair.globals().tempo = step.tempo;
+            pair.data().loopLength.setChoice (step.loopStep);
+            pair.data().mode.setChoice (step.modeStep);
+
+            if (step.jumpTo >= 0.0)
+                pair.globals().songPosition = step.jumpTo;
+
+            const auto until = next + 1 < std::size (song) ? song[next + 1].atBeat : step.atBeat + 6.0;
+
+            for (; beat < until; beat += step.tempo / 60.0 * 512 / rate, ++segments)
+            {
+                std::copy (noise.begin(), noise.end(), work.channel[0]);
+                std::copy (noise.begin(), noise.end(), work.channel[1]);
+                work.full = true;
+
+                const auto before = faultsSoFar();
+                product.process (512);
+                faults += segments > 0 ? faultsSoFar() - before : 0;
+                pair.globals().songPosition += step.tempo / 60.0 * 512 / rate;
+            }
         }
-    };
 
-    play (120.0, 4096);   // the stack and the reader's tables, before counting
-    faults = 0;
-    ring.restart();
-    play (120.0, 3 << 20);
-    const auto before = ring.length();
-    play (60.0, 3 << 20);
-    EXPECT_GT (ring.length(), before) << "the ring grew";
-    play (120.0, 5 << 20);
-    EXPECT_EQ (ring.length(), before) << "and shrank again";
-    EXPECT_EQ (faults, 0);
+        std::printf ("[ measured ] %.0f Hz: %ld page faults in %d segments\n", rate, faults, segments);
+        EXPECT_EQ (faults, 0) << rate;
+    }
 #endif
-}
-
-TEST (RingPreparer, SleepsWhileNoRingIsWritten)
-{
-    // An idle session costs no wake-ups: once no ring has been written for a while the preparer
-    // waits until a host thread wakes it, which the processor's timer does only when a ring was
-    // written since.
-    juce::SharedResourcePointer<RingPreparer> preparer;
-    DelayRing ring;
-    const auto noise = noiseSignal (512, 9);
-
-    const auto waitFor = [&] (bool sleeping) {
-        for (int i = 0; i < 500 && preparer->isSleeping() != sleeping; ++i)
-            juce::Thread::sleep (10);
-        return preparer->isSleeping() == sleeping;
-    };
-
-    ring.write (noise.data(), noise.data(), 512);
-    EXPECT_TRUE (waitFor (true)) << "asleep after a second without writes";
-
-    preparer->wakeIfRingsWereWritten();
-    juce::Thread::sleep (50);
-    EXPECT_TRUE (preparer->isSleeping()) << "nothing written: it sleeps on";
-
-    ring.write (noise.data(), noise.data(), 512);
-    preparer->wakeIfRingsWereWritten();
-    EXPECT_TRUE (waitFor (false)) << "a ring was written: it looks again";
 }

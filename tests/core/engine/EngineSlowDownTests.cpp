@@ -280,7 +280,7 @@ TEST (SlowDownTransport, StartWithSilenceGivesSilence)
 TEST (SlowDownReader, MatchesTheLiteralReader)
 {
     DelayRing ring;
-    ring.keepHistory (1 << 22);
+    ring.prepare (1 << 22);
     ring.restart();
     LiteralRing literalRing;
     const auto noise = noiseSignal (1 << 18, 11);
@@ -354,6 +354,7 @@ TEST (SlowDownReader, LongRunsStayWithTheLiteralStage)
     data.powerEnvelope.setConstant (1.0f);
 
     SlowDown product (context, data.work, data.loopLength, data.mode, data.powerEnvelope, data.smoothLength);
+    product.prepareToPlay();
     LiteralSlowDown literal (context);
 
     const auto noise = noiseSignal (8 * 44100, 21);

@@ -1,6 +1,7 @@
 #include "tests/plugin/TestProcessor.h"
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 // The whole processor as a host drives it (blocks of any size, the tempo and position from the
@@ -20,6 +21,7 @@ namespace
         int newLoopStep, newModeStep;
         double newTempo;
         bool unevenBlocks;
+        double relocateTo = -1.0;   // where the host jumps at the switch, in beats; negative: it plays on
     };
 
     void PrintTo (const SongCase& song, std::ostream* out)
@@ -51,7 +53,12 @@ namespace
             playUntil (spanBeats + c.switchAtBeat);
             literalGlobals().tempo = c.newTempo;
             setLoopAndMode (c.newLoopStep, c.newModeStep);
-            playUntil (2.0 * spanBeats + 4.0);
+
+            if (c.relocateTo >= 0.0)
+                literalGlobals().songPosition = c.relocateTo;
+
+            // On through the end of the span the song is in after the switch, and the next restart.
+            playUntil ((std::floor (literalGlobals().songPosition / spanBeats) + 1.0) * spanBeats + 4.0);
             return worst;
         }
 
@@ -156,5 +163,8 @@ INSTANTIATE_TEST_SUITE_P (Songs, ProcessorHistory, ::testing::Values (
     SongCase { "2x to 4x mid-loop, 93.7 BPM, 44.1 kHz, uneven blocks", 44100.0, 93.7, 8, 1, 16.0, 8, 2, 93.7, true },
     SongCase { "1 bar 2x to 8 bars 4x in the last bar, 96 kHz, uneven blocks", 96000.0, 140.0, 5, 1, 29.0, 8, 2, 140.0, true },
     SongCase { "120 BPM falls to 80 mid-loop, 8 bars 1.5x, 48 kHz", 48000.0, 120.0, 8, 0, 16.0, 8, 0, 80.0, false },
-    SongCase { "120 BPM falls to 40 in the last bar, 8 bars 4x, 44.1 kHz, uneven blocks", 44100.0, 120.0, 8, 2, 30.0, 8, 2, 40.0, true }));
+    SongCase { "120 BPM falls to 40 in the last bar, 8 bars 4x, 44.1 kHz, uneven blocks", 44100.0, 120.0, 8, 2, 30.0, 8, 2, 40.0, true },
+    SongCase { "160 BPM falls to 40 in the last bar, 8 bars 4x, 96 kHz", 96000.0, 160.0, 8, 2, 30.0, 8, 2, 40.0, false },
+    SongCase { "relocated from 160 BPM into the last bar of a 40 BPM section, 8 bars 4x, 48 kHz, uneven blocks",
+               48000.0, 160.0, 8, 2, 12.0, 8, 2, 40.0, true, 10 * 32.0 + 30.5 }));
 // clang-format on
