@@ -44,6 +44,11 @@ void DryWetEqualPower::blendPerSample (int n) noexcept
 
     for (int i = 0; i < n; ++i)
     {
+        // A mix of 1 leaves the wet signal as it is, as a settled mix of 1 does: cos (a) is not
+        // quite 0 there, and the samples must not depend on whether the mix has settled.
+        if (mixSignal.samples[i] >= 1.0f)
+            continue;
+
         const auto a = quarterTurn * mixSignal.samples[i];
         const auto wetGain = std::sin (a);
         const auto dryGain = std::cos (a);

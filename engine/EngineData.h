@@ -5,6 +5,7 @@
 #include "processor/model/ParameterRecord.h"
 #include "processor/model/ParameterTable.h"
 #include <atomic>
+#include <cstdint>
 
 /** The block buffers and the effect's parameter records, shared by every stage of one processor. */
 struct EngineData
@@ -64,5 +65,38 @@ struct EngineGlobals
     std::atomic<bool> playing { false };   // read by the editor while audio runs; a new instance,
                                            // before its first block, counts as stopped
     double tempo = 120.0;                  // beats per minute
-    double songPosition = 0.0;             // quarter-note beats
+    double songPosition = 0.0;             // quarter-note beats, of the segment's first sample
+
+    /** Where the song was last placed (a start, a relocation, a new tempo) and the whole samples
+        played at this tempo since, up to the segment's first sample. A stage that needs the
+        position of every sample works it out from these, so it is the same number however the
+        host cuts its blocks; adding up blocks or segments would round differently for each cut.
+    */
+    double positionOrigin = 0.0;
+    int64_t samplesSinceOrigin = 0;
+
+    /** The position samples after the segment's first sample, as hosts count it. */
+    double songPositionAt (int64_t samples) const noexcept
+    {
+        return positionOrigin + (double) (samplesSinceOrigin + samples) * tempo / (60.0 * sampleRate);
+    }
+
+    /** Places the song at beats: the origin of the count from now on. */
+    void setSongPosition (double beats) noexcept
+    {
+        songPosition = positionOrigin = beats;
+        samplesSinceOrigin = 0;
+    }
+
+    /** Moves the song on by samples at the current tempo. A position or a tempo set by hand
+        since the last call starts the count again from the position.
+    */
+    void advanceSongPosition (int samples) noexcept
+    {
+        if (songPositionAt (0) != songPosition)
+            setSongPosition (songPosition);
+
+        samplesSinceOrigin += samples;
+        songPosition = songPositionAt (0);
+    }
 };

@@ -1,5 +1,6 @@
 #include "engine/MixSmoother.h"
 #include "engine/EngineData.h"
+#include <algorithm>
 #include <cmath>
 
 MixSmoother::MixSmoother (const EngineGlobals& g, MonoSignal& s) noexcept
@@ -27,6 +28,14 @@ void MixSmoother::process (int n) noexcept
 
     for (int i = 0; i < n; ++i)
     {
+        // The glide settles at the sample where it comes within the threshold, not at the next
+        // segment's start, so where the host cuts its blocks changes nothing.
+        if (std::abs (target - s3) <= threshold)
+        {
+            std::fill (signal.samples + i, signal.samples + n, (float) target);
+            break;
+        }
+
         s1 = gain * target + pole * s1 + 1e-14;
         s2 = pole * s2 + gain * s1;
         s3 = gain * s2 + pole * s3;

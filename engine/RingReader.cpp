@@ -152,29 +152,33 @@ void RingReader::readPastTheRing (int a, double x, float& left, float& right) no
     previousDelay = x;
 }
 
-void RingReader::readRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept
+void RingReader::readRun (int a, const DelayRamp& ramp, int count, float* left, float* right) noexcept
 {
     auto j = 0;
 
     // The short delays at a loop's start take the quadratic, read by read.
-    for (; j < count && delay <= 31.0; ++j, delay += slope)
-        read (a - j, delay, left[j], right[j]);
+    for (; j < count && ramp.at (j) <= 31.0; ++j)
+        read (a - j, ramp.at (j), left[j], right[j]);
 
-    if (j < count && isStraightRun (a - j, delay, slope, count - j))
+    const DelayRamp rest { ramp.slope, ramp.origin, ramp.first + j };
+
+    if (j < count && isStraightRun (a - j, rest, count - j))
     {
-        readStraightRun (a - j, delay, slope, count - j, left + j, right + j);
+        readStraightRun (a - j, rest, count - j, left + j, right + j);
         return;
     }
 
-    for (; j < count; ++j, delay += slope)
-        read (a - j, delay, left[j], right[j]);
+    for (; j < count; ++j)
+        read (a - j, ramp.at (j), left[j], right[j]);
 }
 
-bool RingReader::isStraightRun (int a, double delay, double slope, int count) const noexcept
+bool RingReader::isStraightRun (int a, const DelayRamp& ramp, int count) const noexcept
 {
     // With the delay growing by less than a sample per read, the read position moves forwards
     // and every later window lies between the first one and the last one.
-    if (! (delay > 31.0 && slope >= 0.0 && slope < 1.0))
+    const auto delay = ramp.at (0);
+
+    if (! (delay > 31.0 && ramp.slope >= 0.0 && ramp.slope < 1.0))
         return false;
 
     const auto writePosition = ring.getWritePosition();
@@ -183,14 +187,14 @@ bool RingReader::isStraightRun (int a, double delay, double slope, int count) co
     if (firstPosition < 0.0)
         return false;
 
-    // The last position, one sample later for the rounding of the growing delay.
-    const auto lastPosition = (double) (writePosition - a + count - 1) - (delay + (count - 1) * slope) + 1.0;
+    // The last position, one sample later for the rounding of the delay.
+    const auto lastPosition = (double) (writePosition - a + count - 1) - ramp.at (count - 1) + 1.0;
     const auto first = (int) firstPosition - centre;
     const auto last = (int) lastPosition + centre;
     return ring.isContiguousAndRecorded (first, last - first + 1);
 }
 
-void RingReader::readStraightRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept
+void RingReader::readStraightRun (int a, const DelayRamp& ramp, int count, float* left, float* right) noexcept
 {
     const auto writePosition = ring.getWritePosition();
 
@@ -212,13 +216,13 @@ void RingReader::readStraightRun (int a, double& delay, double slope, int count,
     // fraction every two or four reads, so most reads find theirs at the first look.
     const Kernel* recent[4] = { kernels, kernels, kernels, kernels };
 
-    // Locals, so that the growing delay stays in a register rather than going through memory
-    // that the batch's stores might alias.
-    auto x = delay;
+    // A local, so that it stays in a register rather than going through memory that the
+    // batch's stores might alias.
     auto previous = previousDelay;
 
     for (int j = 0; j < count; ++j)
     {
+        const auto x = ramp.at (j);
         const auto p = (double) (writePosition - (a - j)) - x;
         const auto index = (int) p;
         const auto fraction = p - index;
@@ -240,13 +244,11 @@ void RingReader::readStraightRun (int a, double& delay, double slope, int count,
             applyBatch();
 
         previous = x;
-        x += slope;
     }
 
     if (batched > 0)
         applyBatch();
 
-    delay = x;
     previousDelay = previous;
 }
 

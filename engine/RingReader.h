@@ -2,6 +2,7 @@
 
 #include "engine/DelayRing.h"
 #include <cmath>
+#include <cstdint>
 
 /** Interpolating reads from a DelayRing at fractional delays.
 
@@ -36,10 +37,28 @@ public:
     */
     void read (int a, double x, float& left, float& right) noexcept;
 
-    /** count reads of a replay, the same as count calls of read: read j is at a - j and delay,
-        and delay grows by slope after each; it is left where the next read would be.
+    /** The delays of a replay's reads, each worked out from a whole count of samples: the read
+        of sample number first + j is at slope * (first + j - origin). Adding the slope read by
+        read would round differently wherever a run starts, and so with the host's block size.
     */
-    void readRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept;
+    struct DelayRamp
+    {
+        double slope;    // delay added per sample
+        double origin;   // the sample number (fractional) at which the delay is 0
+        int64_t first;   // the sample number of the run's first read
+
+        double at (int j) const noexcept { return slope * ((double) (first + j) - origin); }
+    };
+
+    /** count reads of a replay, the same as count calls of read: read j is at a - j with delay
+        ramp.at (j).
+    */
+    void readRun (int a, const DelayRamp& ramp, int count, float* left, float* right) noexcept;
+
+    /** The delay of this reader's last read, as if it had read at x: a stage that skips reads
+        it does not need (its output is not heard) keeps the cutoffs of the reads after the same.
+    */
+    void skipTo (double x) noexcept { previousDelay = x; }
 
     /** The cutoff of a read at delay x that follows a read at previousDelay, relative to Nyquist. */
     static double cutoffFor (double previousDelay, double x) noexcept
@@ -88,8 +107,8 @@ private:
     /** True when every window of a steady run of count sinc reads from read a at delay lies
         in recorded ring memory that does not wrap.
     */
-    bool isStraightRun (int a, double delay, double slope, int count) const noexcept;
-    void readStraightRun (int a, double& delay, double slope, int count, float* left, float* right) noexcept;
+    bool isStraightRun (int a, const DelayRamp& ramp, int count) const noexcept;
+    void readStraightRun (int a, const DelayRamp& ramp, int count, float* left, float* right) noexcept;
 
     const Kernel& kernelFor (double fraction, double lambda) noexcept;
     void computeKernel (Kernel& kernel, double fraction, double lambda) noexcept;

@@ -9,8 +9,7 @@ SlowDown::SlowDown (const EngineContext& c, StereoSignal& work, const ParameterR
       mode (m),
       powerEnvelope (envelope),
       smoothLength (smooth),
-      loopClock (c, length),
-      reader (ring)
+      loopClock (c, length)
 {
 }
 
@@ -55,9 +54,7 @@ void SlowDown::releaseResources()
 
 void SlowDown::process (int n)
 {
-    const auto& globals = context.globals();
-
-    if (! globals.playing)
+    if (! context.globals().playing)
     {
         ringReady = false;
         return;
@@ -71,56 +68,82 @@ void SlowDown::process (int n)
     }
 
     record (n);
-
-    if (! powerEnvelope.full && powerEnvelope.constant() == 0.0f)
-        return;
-
-    loopClock.update();
-    const auto phaseAsFloat = (float) loopClock.phase;
-
-    Segment s;
-    s.n = n;
-    s.phase = (double) (phaseAsFloat - std::trunc (phaseAsFloat));
-    s.slope = slopeForMode (mode.choice());
-    s.loopSamples = globals.sampleRate / loopClock.rate;
-    s.loopDelay = s.loopSamples * s.slope;
+    const auto segment = segmentOf (n);
 
     // A loop shorter than two samples (a tempo of hundreds of thousands of beats per minute)
     // is no musical setting; the band passes rather than the segment splitting into millions
     // of loops.
-    if (! (s.loopSamples >= 2.0))
+    if (! segment.has_value())
         return;
 
-    const auto smoothing = ParameterLaws::smoothingFor (smoothLength.cell());
-    auto fadeLength = (int) (smoothing.seconds * globals.sampleRateFloat);
-    fadeLength = fadeLength < 1 ? 1 : std::min (fadeLength, (int) (s.loopSamples - 1.0));
-    s.fadeLength = fadeLength;
-    s.fadeStep = 1.0f / (float) fadeLength;
-    s.type = smoothing.type;
+    const auto& s = *segment;
 
-    auto delay = s.loopDelay * s.phase;                            // E
-    auto loopStart = (int) std::ceil (-s.loopSamples * s.phase);   // H
-    auto loopsAhead = 1.0;                                         // J
-
-    if (loopStart >= n)
-        return;
-
-    while (loopStart < n)
+    if (! powerEnvelope.full && powerEnvelope.constant() == 0.0f)
     {
-        const auto previousLoopDelay = delay + s.loopDelay;                                    // K
-        const auto nextLoopStart = (int) std::ceil ((loopsAhead - s.phase) * s.loopSamples);   // O
+        skipReads (s);
+        return;
+    }
 
-        replay (s, std::max (loopStart, 0), std::min (n, nextLoopStart), delay);
+    for (auto loop = s.loopOf (0); s.restartOf (loop) < n; ++loop)
+    {
+        replay (s, loop, (int) std::max (s.restartOf (loop), (int64_t) 0), (int) std::min (s.restartOf (loop + 1), (int64_t) n));
 
         if (s.type == Smoothing::percussive)
-            fadeIntoLive (s, nextLoopStart);
+            fadeIntoLive (s, loop + 1);
         else if (s.type == Smoothing::sustained)
-            fadeOutOfPreviousLoop (s, loopStart, previousLoopDelay);
-
-        loopStart = nextLoopStart;
-        delay -= s.loopDelay;
-        loopsAhead += 1.0;
+            fadeOutOfPreviousLoop (s, loop);
     }
+}
+
+std::optional<SlowDown::Segment> SlowDown::segmentOf (int n) noexcept
+{
+    const auto& globals = context.globals();
+    loopClock.update();
+
+    Segment s;
+    s.n = n;
+    s.loopSamples = globals.sampleRate / loopClock.rate;
+
+    if (! (s.loopSamples >= 2.0))
+        return {};
+
+    // A driver that places the song without an origin (a test setting the position by hand)
+    // makes each segment's first sample the origin.
+    auto origin = globals.positionOrigin;
+    s.firstSample = globals.samplesSinceOrigin;
+
+    if (globals.songPositionAt (0) != globals.songPosition)
+    {
+        origin = globals.songPosition;
+        s.firstSample = 0;
+    }
+
+    const auto phase = origin / loopClock.beatsPerCycle();
+    s.originPhase = phase - std::floor (phase);
+    s.slope = slopeForMode (mode.choice());
+
+    const auto smoothing = ParameterLaws::smoothingFor (smoothLength.cell());
+    const auto fadeLength = (int) (smoothing.seconds * globals.sampleRateFloat);
+    s.fadeLength = fadeLength < 1 ? 1 : std::min (fadeLength, (int) (s.loopSamples - 1.0));
+    s.fadeStep = 1.0f / (float) s.fadeLength;
+    s.type = smoothing.type;
+    return s;
+}
+
+int64_t SlowDown::Segment::loopOf (int i) const noexcept
+{
+    // The phase gives the loop to within rounding; the loops' own starts settle it, so a sample
+    // lies in loop k exactly when restartOf (k) <= i < restartOf (k + 1).
+    const auto sample = (double) (firstSample + i);
+    auto k = (int64_t) std::floor (originPhase + sample / loopSamples);
+
+    while (loopStart (k) > sample)
+        --k;
+
+    while (loopStart (k + 1) <= sample)
+        ++k;
+
+    return k;
 }
 
 void SlowDown::record (int n) noexcept
@@ -138,61 +161,70 @@ void SlowDown::record (int n) noexcept
     ring.write (work.channel[0], work.channel[1], n);
 }
 
-void SlowDown::replay (Segment& s, int from, int to, double& delay) noexcept
+void SlowDown::replay (const Segment& s, int64_t loop, int from, int to) noexcept
 {
     if (from < to)
-        reader.readRun (s.n - from, delay, s.slope, to - from, signal->channel[0] + from, signal->channel[1] + from);
+        replayReader.readRun (s.n - from, s.rampOf (loop, from), to - from, signal->channel[0] + from, signal->channel[1] + from);
 }
 
-void SlowDown::fadeIntoLive (const Segment& s, int nextLoopStart) noexcept
+void SlowDown::fadeIntoLive (const Segment& s, int64_t nextLoop) noexcept
 {
-    // The replay fades into the live band over the last D samples before the loop boundary,
-    // so the next loop starts exactly on its own attack.
-    const auto fadeStart = nextLoopStart - s.fadeLength;
-
-    if (fadeStart >= s.n)
-        return;
+    // The replay fades into the live band over the last samples before the loop boundary, so
+    // the next loop starts exactly on its own attack.
+    const auto fadeStart = s.restartOf (nextLoop) - s.fadeLength;
+    const auto from = (int) std::max (fadeStart, (int64_t) 0);
+    const auto to = (int) std::min (s.restartOf (nextLoop), (int64_t) s.n);
 
     auto* left = signal->channel[0];
     auto* right = signal->channel[1];
     const auto* ringLeft = ring.leftData();
     const auto* ringRight = ring.rightData();
     const auto newestSegmentIndex = ring.getWritePosition() - s.n;
-    auto g = fadeStart < 0 ? (float) (s.fadeLength - nextLoopStart) * s.fadeStep : 0.0f;
 
-    for (int i = std::max (fadeStart, 0); i < std::min (s.n, nextLoopStart); ++i)
+    for (int i = from; i < to; ++i)
     {
+        const auto g = (float) (i - fadeStart) * s.fadeStep;
         const auto live = ring.wrap (newestSegmentIndex + i);
         left[i] = g * ringLeft[live] + (1.0f - g) * left[i];
         right[i] = (1.0f - g) * right[i] + g * ringRight[live];
-        g += s.fadeStep;
     }
 }
 
-void SlowDown::fadeOutOfPreviousLoop (const Segment& s, int loopStart, double previousLoopDelay) noexcept
+void SlowDown::fadeOutOfPreviousLoop (const Segment& s, int64_t loop) noexcept
 {
-    // The previous loop's replay goes on and fades out over the first D samples after the restart.
-    const auto fadeEnd = loopStart + s.fadeLength;
-
-    if (fadeEnd <= 0)
-        return;
-
-    auto* left = signal->channel[0];
-    auto* right = signal->channel[1];
-    auto g = loopStart < 0 ? (float) -loopStart * s.fadeStep : 0.0f;
-    const auto from = std::max (loopStart, 0);
-    const auto to = std::min (s.n, fadeEnd);
+    // The previous loop's replay goes on and fades out over the first samples after the restart.
+    const auto restart = s.restartOf (loop);
+    const auto from = (int) std::max (restart, (int64_t) 0);
+    const auto to = (int) std::min (restart + s.fadeLength, (int64_t) s.n);
 
     if (from >= to)
         return;
 
+    auto* left = signal->channel[0];
+    auto* right = signal->channel[1];
     float previousLeft[signalCapacity], previousRight[signalCapacity];
-    reader.readRun (s.n - from, previousLoopDelay, s.slope, to - from, previousLeft, previousRight);
+    previousLoopReader.readRun (s.n - from, s.rampOf (loop - 1, from), to - from, previousLeft, previousRight);
 
     for (int i = from; i < to; ++i)
     {
+        const auto g = (float) (i - restart) * s.fadeStep;
         left[i] = (1.0f - g) * previousLeft[i - from] + g * left[i];
         right[i] = (1.0f - g) * previousRight[i - from] + g * right[i];
-        g += s.fadeStep;
     }
+}
+
+void SlowDown::skipReads (const Segment& s) noexcept
+{
+    const auto last = s.n - 1;
+    const auto loop = s.loopOf (last);
+    replayReader.skipTo (s.rampOf (loop, last).at (0));
+
+    if (s.type != Smoothing::sustained)
+        return;
+
+    // The previous loop's last read in this segment: the last sample, or the end of the fade.
+    const auto fadeEnd = std::min (s.restartOf (loop) + s.fadeLength, (int64_t) s.n);
+
+    if (fadeEnd > 0)
+        previousLoopReader.skipTo (s.rampOf (loop - 1, (int) (fadeEnd - 1)).at (0));
 }

@@ -92,10 +92,9 @@ void AudioProcessorNotesBase::readTransport()
     {
         if (const auto ppq = songPositionOf (info); ppq.hasValue())
         {
-            // Small differences are the host's rounding: the engine's own count is exact.
-            const auto difference = std::abs (*ppq - globals.songPosition);
-
-            if (difference > 0.001 || difference < 1e-10)
+            // Small differences are the host's rounding: the engine's own count is exact, and
+            // goes on from where the song started or last moved, whichever blocks the host cuts.
+            if (! wasPlaying || std::abs (*ppq - globals.songPosition) > 0.001)
                 countFrom (*ppq);
         }
         else if (! wasPlaying)
@@ -128,8 +127,9 @@ juce::Optional<double> AudioProcessorNotesBase::songPositionOf (const juce::Audi
 void AudioProcessorNotesBase::countFrom (double songPosition) noexcept
 {
     auto& globals = engineContext.globals();
-    globals.songPosition = songPosition;
+    globals.setSongPosition (songPosition);
     count.startAt (songPosition, globals.tempo, samplesPlayed);
+    originSample = samplesPlayed;
 }
 
 void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
@@ -141,6 +141,7 @@ void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
         countFrom (globals.songPosition);
 
     samplesPlayed += numSamples;
+    globals.samplesSinceOrigin = samplesPlayed - originSample;
     globals.songPosition = count.countedAt (samplesPlayed, globals.tempo, globals.sampleRate).value_or (globals.songPosition);
 }
 

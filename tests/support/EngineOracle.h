@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 // The product's reader applies its kernels in single precision, in a fixed order; the literal one
@@ -94,6 +95,9 @@ public:
         previousDelay = x;
     }
 
+    /** As if it had read at x (a segment whose reads are skipped). */
+    void skipTo (double x) { previousDelay = x; }
+
 private:
     static constexpr double pi = 3.141592653589793;
 
@@ -133,12 +137,25 @@ private:
     double w[63] {};
 };
 
-/** The slow-down stage by the book, on plain arrays; settings are read from the engine data. */
+/** The slow-down stage by the book, on plain arrays; settings are read from the engine data.
+
+    It takes four mends of the stage as first written, all so that the output is the same
+    however the host cuts its blocks, and no others:
+    - the loop phase in double precision, not single;
+    - a previous delay per read stream: the replay and the previous loop's replay in a sustained
+      restart each keep their own, where one shared delay gave the first read of each stream in
+      a segment the cutoff of a jump between the two;
+    - every position worked out per sample from a whole count of samples since the song's
+      origin (the loop starts and restart samples, each read's delay, each fade's gain), never
+      accumulated from a segment's start;
+    - a segment that skips its reads (the power fully off) moves each stream's previous delay on
+      as if it had read, so the reads after it get the same cutoffs wherever it ended.
+*/
 class LiteralSlowDown
 {
 public:
     explicit LiteralSlowDown (const EngineContext& c)
-        : context (c), loopClock (c, c.data().loopLength), reader (ring) {}
+        : context (c), loopClock (c, c.data().loopLength), replay (ring), previousLoop (ring) {}
 
     void process (float* left, float* right, int n, bool powerFullyOff = false)
     {
@@ -159,71 +176,78 @@ public:
 
         ring.write (left, right, n);
 
-        if (powerFullyOff)
-            return;
+        // The whole count: samples since the origin, or since this segment for a driver that
+        // placed the song by hand.
+        auto origin = g.positionOrigin;
+        auto first = g.samplesSinceOrigin;
+
+        if (g.songPositionAt (0) != g.songPosition)
+        {
+            origin = g.songPosition;
+            first = 0;
+        }
 
         loopClock.update();
-        const auto phaseFloat = (float) loopClock.phase;
-        const auto o = (double) (phaseFloat - std::trunc (phaseFloat));
+        const auto phase = origin / loopClock.beatsPerCycle();
+        const auto o = phase - std::floor (phase);
         const auto u = SlowDown::slopeForMode (d.mode.choice());
         const auto A = g.sampleRate / loopClock.rate;
-        const auto B = A * u;
+
+        if (! (A >= 2.0))
+            return;
 
         const auto smoothing = ParameterLaws::smoothingFor (d.smoothLength.cell());
         auto D = (int) (smoothing.seconds * g.sampleRateFloat);
         D = D < 1 ? 1 : std::min (D, (int) (A - 1.0));
         const auto F = 1.0f / (float) D;
 
-        auto E = B * o;
-        auto J = 1.0;
-        auto H = (int) std::ceil (-A * o);
+        const auto loopStart = [&] (int64_t k) { return ((double) k - o) * A; };
 
-        if (H >= n)
-            return;
-
-        while (H < n)
+        for (int i = 0; i < n; ++i)
         {
-            auto K = E + B;
-            const auto O = (int) std::ceil ((J - o) * A);
-            const auto P = std::max (H, 0);
+            const auto r = first + i;
+            auto k = (int64_t) std::floor (o + (double) r / A);
 
-            for (int i = P; i < std::min (n, O); ++i)
+            while (loopStart (k) > (double) r)
+                --k;
+
+            while (loopStart (k + 1) <= (double) r)
+                ++k;
+
+            const auto restart = (int64_t) std::ceil (loopStart (k));
+            const auto nextRestart = (int64_t) std::ceil (loopStart (k + 1));
+            const auto E = u * ((double) r - loopStart (k));
+            const auto K = u * ((double) r - loopStart (k - 1));
+            const auto sustainedFade = smoothing.type == ParameterLaws::Smoothing::sustained && r < restart + D;
+
+            if (powerFullyOff)
             {
-                reader.read (n - i, E, left[i], right[i]);
-                E += u;
+                replay.skipTo (E);
+
+                if (sustainedFade)
+                    previousLoop.skipTo (K);
+
+                continue;
             }
 
-            if (smoothing.type == ParameterLaws::Smoothing::percussive && O - D < n)
-            {
-                auto gain = O - D < 0 ? (float) (D - O) * F : 0.0f;
+            replay.read (n - i, E, left[i], right[i]);
 
-                for (int i = std::max (O - D, 0); i < std::min (n, O); ++i)
-                {
-                    const auto live = ring.writePosition - n + i;
-                    left[i] = gain * LiteralRing::at (ring.left, live) + (1.0f - gain) * left[i];
-                    right[i] = (1.0f - gain) * right[i] + gain * LiteralRing::at (ring.right, live);
-                    gain += F;
-                }
+            if (smoothing.type == ParameterLaws::Smoothing::percussive && r >= nextRestart - D)
+            {
+                const auto gain = (float) (r - (nextRestart - D)) * F;
+                const auto live = ring.writePosition - n + i;
+                left[i] = gain * LiteralRing::at (ring.left, live) + (1.0f - gain) * left[i];
+                right[i] = (1.0f - gain) * right[i] + gain * LiteralRing::at (ring.right, live);
             }
 
-            if (smoothing.type == ParameterLaws::Smoothing::sustained && H + D > 0)
+            if (sustainedFade)
             {
-                auto gain = H < 0 ? (float) -H * F : 0.0f;
-
-                for (int i = P; i < std::min (n, H + D); ++i)
-                {
-                    float cl, cr;
-                    reader.read (n - i, K, cl, cr);
-                    K += u;
-                    left[i] = (1.0f - gain) * cl + gain * left[i];
-                    right[i] = (1.0f - gain) * cr + gain * right[i];
-                    gain += F;
-                }
+                float cl, cr;
+                previousLoop.read (n - i, K, cl, cr);
+                const auto gain = (float) (r - restart) * F;
+                left[i] = (1.0f - gain) * cl + gain * left[i];
+                right[i] = (1.0f - gain) * cr + gain * right[i];
             }
-
-            H = O;
-            E -= B;
-            J += 1.0;
         }
     }
 
@@ -231,6 +255,6 @@ private:
     const EngineContext& context;
     PhaseClock loopClock;
     LiteralRing ring;
-    LiteralReader reader;
+    LiteralReader replay, previousLoop;
     bool ringReady = false;
 };

@@ -19,7 +19,7 @@ struct EngineRig
         g.setSampleRate (sampleRate);
         g.tempo = tempo;
         g.playing = true;
-        g.songPosition = 0.0;
+        g.setSongPosition (0.0);
         loadDefaults();
         tone.prepareToPlay();
     }
@@ -60,7 +60,7 @@ struct EngineRig
         }
 
         auto& g = globals();
-        g.songPosition += g.tempo / 60.0 * n / g.sampleRate;
+        g.advanceSongPosition (n);
     }
 
     /** Runs the whole of in (both channels the same) in segments of blockSize; returns the left output. */

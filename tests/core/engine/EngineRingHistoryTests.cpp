@@ -237,7 +237,7 @@ namespace
                                         (double) std::abs (data().work.channel[1][i] - right[i]) });
 
             if (globals().playing)
-                globals().songPosition += globals().tempo / 60.0 * n / globals().sampleRate;
+                globals().advanceSongPosition (n);
         }
 
         const HistoryCase c;

@@ -71,7 +71,7 @@ namespace
                         worst = std::max ({ worst, (double) std::abs (data().work.channel[0][i] - left[i]),
                                             (double) std::abs (data().work.channel[1][i] - right[i]) });
 
-                globals().songPosition += globals().tempo / 60.0 * 512 / globals().sampleRate;
+                globals().advanceSongPosition (512);
                 position += 512;
             }
 
@@ -277,7 +277,7 @@ TEST (RingMemory, APreparedStageTakesNoPageFaultWhateverTheSongDoes)
                 const auto before = faultsSoFar();
                 product.process (512);
                 faults += segments > 0 ? faultsSoFar() - before : 0;
-                pair.globals().songPosition += step.tempo / 60.0 * 512 / rate;
+                pair.globals().advanceSongPosition (512);
             }
         }
 

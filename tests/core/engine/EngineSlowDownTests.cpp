@@ -408,7 +408,7 @@ TEST (SlowDownReader, LongRunsStayWithTheLiteralStage)
             worst = std::max ({ worst, (double) std::abs (data.work.channel[0][i] - left[i]),
                                 (double) std::abs (data.work.channel[1][i] - right[i]) });
 
-        globals.songPosition += globals.tempo / 60.0 * n / globals.sampleRate;
+        globals.advanceSongPosition (n);
         position += (size_t) n;
     }
 

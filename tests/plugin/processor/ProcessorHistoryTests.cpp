@@ -117,7 +117,7 @@ namespace
             {
                 const auto length = std::min (512, n - start);
                 literal.process (left.data() + start, right.data() + start, length);
-                literalGlobals().songPosition += literalGlobals().tempo / 60.0 * length / c.rate;
+                literalGlobals().advanceSongPosition (length);
             }
 
             if (played >= (int64_t) c.rate)
