@@ -4,7 +4,7 @@
 #include "engine/DelayRing.h"
 #include "engine/PhaseClock.h"
 #include "engine/RingReader.h"
-#include "processor/model/ParameterLaws.h"
+#include "model/ParameterLaws.h"
 
 /** Records its band and replays each tempo-synced loop at 0.75, 0.5 or 0.25 speed.
 

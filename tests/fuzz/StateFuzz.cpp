@@ -3,8 +3,8 @@
 // by scripts/fuzz-state.sh, so a read past the end of the data stops it at once. It links only the
 // core: a saved state reaches the processor through this record and nothing else.
 #include "StateMutations.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/StateRecord.h"
+#include "model/ParameterRecord.h"
+#include "model/StateRecord.h"
 #include <cstring>
 #include <iostream>
 #include <random>

@@ -1,7 +1,7 @@
 #include "controls/SplashClickArea.h"
 #include "controls/framework/ImagePanel.h"
-#include "processor/model/BrowserLauncher.h"
-#include "processor/model/ProductInfo.h"
+#include "model/BrowserLauncher.h"
+#include "model/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
 #include "tests/plugin/EditorTestSupport.h"
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "processor/model/BrowserLauncher.h"
-#include "processor/model/WebLinks.h"
+#include "model/BrowserLauncher.h"
+#include "model/WebLinks.h"
 #include "tests/plugin/TestProcessor.h"
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "processor/model/BrowserLauncher.h"
+#include "model/BrowserLauncher.h"
 
 namespace BrowserLauncher
 {
