@@ -19,7 +19,7 @@ set (cases
     # The core's JUCE: its core, events and audio basics only.
     "engine/Signals.h                 | <juce_audio_basics/juce_audio_basics.h> | allowed"
     "engine/Signals.h                 | <juce_gui_basics/juce_gui_basics.h>     | refused"
-    "model/WebLinks.cpp               | <juce_audio_processors/juce_audio_processors.h> | refused"
+    "model/StateRecord.cpp             | <juce_audio_processors/juce_audio_processors.h> | refused"
     "controls/Button.h                | <juce_gui_basics/juce_gui_basics.h>     | allowed"
     # The processor shell never sees the GUI.
     "processor/AudioProcessor.cpp     | engine/ToneLentamo.h                    | allowed"

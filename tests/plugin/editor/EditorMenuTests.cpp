@@ -1,6 +1,6 @@
 #include "controls/SplashClickArea.h"
 #include "controls/framework/ImagePanel.h"
-#include "model/BrowserLauncher.h"
+#include "editor/BrowserLauncher.h"
 #include "model/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
 #include "tests/plugin/EditorTestSupport.h"

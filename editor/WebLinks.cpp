@@ -1,5 +1,5 @@
-#include "model/WebLinks.h"
-#include "model/BrowserLauncher.h"
+#include "editor/WebLinks.h"
+#include "editor/BrowserLauncher.h"
 #include "model/ProductInfo.h"
 
 namespace WebLinks

@@ -1,4 +1,4 @@
-#include "model/BrowserLauncher.h"
+#include "editor/BrowserLauncher.h"
 
 namespace BrowserLauncher
 {
