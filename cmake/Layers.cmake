@@ -33,7 +33,7 @@ set (LENTAMO_LAYERS
     "tools/images:       editor controls controls/framework resources processor engine"
     # The tests and the benchmarks; helpers that several of them use live in tests/support/.
     "tests:"
-    "tests/support:      editor engine messaging"
+    "tests/support:      editor controls/framework processor engine messaging"
     "tests/core:         tests/support engine messaging model"
     "tests/plugin:       tests/support tools/images editor controls controls/framework resources clap processor engine model"
     "tests/reference:    processor"

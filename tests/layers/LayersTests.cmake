@@ -46,7 +46,7 @@ set (cases
     "tools/clap/ClapPluginInstance.cpp | clap/ClapPlugin.h                      | refused"
     # Tests and benchmarks: shared helpers in tests/support/, never another test's header.
     "bench/EngineBenchmarks.cpp       | tests/support/EngineTestSupport.h       | allowed"
-    "bench/EngineBenchmarks.cpp       | tests/plugin/TestProcessor.h            | refused"
+    "bench/EngineBenchmarks.cpp       | tests/hosting/HostingTestSupport.h      | refused"
     "tests/core/engine/EngineBandsTests.cpp | tests/support/EngineTestSupport.h | allowed"
     "tests/core/engine/EngineBandsTests.cpp | editor/AudioEditor.h              | refused"
     "tests/core/model/StateRecordTests.cpp  | processor/AudioProcessor.h        | refused"

@@ -3,7 +3,7 @@
 #include "editor/BrowserLauncher.h"
 #include "model/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include <cmath>
 
 namespace
