@@ -1,6 +1,7 @@
+#include "tests/support/TestProcessor.h"
+
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
-#include "tests/support/TestProcessor.h"
 #include <gtest/gtest.h>
 
 // The whole processor as a host drives it (blocks of any size, the tempo and position from the
