@@ -1,5 +1,5 @@
 #include "clap/ClapPlugin.h"
-#include "processor/model/ProductInfo.h"
+#include "model/ProductInfo.h"
 #include <clap/entry.h>
 #include <clap/plugin-factory.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "clap/ClapParameters.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <cmath>
 
 static_assert (ParameterTable::numParameters <= 64, "the dropped gesture begins keep a bit per slot in 64 bits");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clap/ClapHost.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterTable.h"
 #include <array>
 #include <atomic>
 #include <clap/ext/params.h>

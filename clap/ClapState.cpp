@@ -1,5 +1,5 @@
 #include "clap/ClapState.h"
-#include "processor/model/StateRecord.h"
+#include "model/StateRecord.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 # The layers of our sources, top down, one line per folder: the folders that its files may include
 # with #include "..." (its own files it may always include). A file follows the line of the deepest
 # folder listed that holds it (tests/core/engine/ that of tests/core/), and so does the file it
-# includes (processor/model/StateRecord.h is in processor/model/, not in processor/). The configure
+# includes (controls/framework/Control.h is in controls/framework/, not in controls/). The configure
 # step checks every include of every source against these lines (lentamo_check_includes, called
 # from the top CMakeLists.txt) and stops with each file, line and rule that breaks them; the test
 # in tests/layers/ feeds the same verdict a table of includes.
@@ -10,42 +10,42 @@
 # framework the processor, the processor the engine, and all of them the parameter model, which
 # uses only the messaging's lock-free ring and guarded pointer. The processor opens its window through
 # processor/EditorFactory.h, which the editor defines, and writes applied values into the editor's
-# value mirror (processor/model/EditorValueMirror.h); the CLAP layer, like JUCE's own format
+# value mirror (model/EditorValueMirror.h); the CLAP layer, like JUCE's own format
 # clients, gets the editor from the processor.
 set (LENTAMO_LAYERS
     # The plug-in, top down.
-    "editor:             controls controls/framework resources processor engine processor/model"
-    "controls:           controls/framework engine processor/model"
-    "controls/framework: resources processor messaging processor/model"
+    "editor:             controls controls/framework resources processor engine model"
+    "controls:           controls/framework engine model"
+    "controls/framework: resources processor messaging model"
     "resources:"
-    "clap:               clap/ext processor engine processor/model"
-    "processor:          engine messaging processor/model"
+    "clap:               clap/ext processor engine model"
+    "processor:          engine messaging model"
     # The core: the engine, the messaging and the parameter model, without a GUI.
-    "engine:             processor/model messaging"
-    "processor/model:    messaging"
+    "engine:             model messaging"
+    "model:              messaging"
     "messaging:"
     # The CLAP extensions that Debian's CLAP headers lack, for the plug-in and the CLAP host alike.
     "clap/ext:"
     # The tools: the hosting library and its CLAP host, the render tool, the picture tools.
     "tools:              tools/clap"
     "tools/clap:         clap/ext"
-    "tools/render:       tools processor/model"
+    "tools/render:       tools model"
     "tools/images:       editor controls controls/framework resources processor engine"
     # The tests and the benchmarks; helpers that several of them use live in tests/support/.
     "tests:"
-    "tests/support:      editor engine messaging"
-    "tests/core:         tests/support engine messaging processor/model"
-    "tests/plugin:       tests/support tools/images editor controls controls/framework resources clap processor engine processor/model"
+    "tests/support:      editor controls/framework processor engine messaging"
+    "tests/core:         tests/support engine messaging model"
+    "tests/plugin:       tests/support tools/images editor controls controls/framework resources clap processor engine model"
     "tests/reference:    processor"
-    "tests/hosting:      tests/support tests/reference tools tools/clap tools/render clap/ext controls/framework processor/model"
-    "tests/fuzz:         tests/hosting tools/clap processor/model"
+    "tests/hosting:      tests/support tests/reference tools tools/clap tools/render clap/ext controls/framework model"
+    "tests/fuzz:         tests/hosting tools/clap model"
     "tests/hosts:"
     "tests/testhosts:"
     "bench:              tests/support engine"
     "bench/plugin:       tests/support processor")
 
 # The libraries are folders: the core is these, the plug-in adds the rest of its layers.
-set (LENTAMO_CORE_FOLDERS processor/model engine messaging)
+set (LENTAMO_CORE_FOLDERS model engine messaging)
 set (LENTAMO_PLUGIN_FOLDERS processor controls/framework controls editor)
 
 # The core uses only these of JUCE's modules (no plug-in client, no GUI), so its programs build and

@@ -1,7 +1,7 @@
 #include "controls/FadeSlider.h"
 #include "controls/framework/AudioEditorBase.h"
 #include "controls/framework/Palette.h"
-#include "processor/model/ParameterRecord.h"
+#include "model/ParameterRecord.h"
 #include <cmath>
 
 FadeSlider::FadeSlider (AudioEditorBase& e, int index, int steps, bool fadeIn,

@@ -1,5 +1,5 @@
 #include "controls/ParamDisplayRastered.h"
-#include "processor/model/ParameterRecord.h"
+#include "model/ParameterRecord.h"
 
 ParamDisplayRastered::ParamDisplayRastered (AudioEditorBase& e, const ParameterRecord& record,
                                             const juce::StringArray& names)

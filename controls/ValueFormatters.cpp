@@ -1,5 +1,5 @@
 #include "controls/ValueFormatters.h"
-#include "processor/model/ParameterLaws.h"
+#include "model/ParameterLaws.h"
 
 namespace
 {

@@ -12,12 +12,12 @@
 #include "controls/framework/ImagePanel.h"
 #include "controls/framework/Palette.h"
 #include "editor/EditorSettings.h"
+#include "editor/WebLinks.h"
 #include "engine/EngineData.h"
+#include "model/ParameterTable.h"
+#include "model/ProductInfo.h"
 #include "processor/AudioProcessor.h"
 #include "processor/EditorFactory.h"
-#include "processor/model/ParameterTable.h"
-#include "processor/model/ProductInfo.h"
-#include "processor/model/WebLinks.h"
 #include "resources/EmbeddedImages.h"
 #include <algorithm>
 #include <cmath>

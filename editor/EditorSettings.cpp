@@ -1,5 +1,5 @@
 #include "editor/EditorSettings.h"
-#include "processor/model/ProductInfo.h"
+#include "model/ProductInfo.h"
 
 namespace EditorSettings
 {

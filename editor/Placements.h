@@ -2,7 +2,7 @@
 
 #include "controls/Button.h"
 #include "controls/framework/Fonts.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterTable.h"
 #include "resources/EmbeddedImages.h"
 #include <vector>
 

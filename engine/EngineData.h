@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/Signals.h"
-#include "processor/model/ParameterLaws.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterLaws.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <atomic>
 #include <cstdint>
 

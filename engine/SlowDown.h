@@ -4,7 +4,7 @@
 #include "engine/DelayRing.h"
 #include "engine/PhaseClock.h"
 #include "engine/RingReader.h"
-#include "processor/model/ParameterLaws.h"
+#include "model/ParameterLaws.h"
 #include <cmath>
 #include <cstdint>
 #include <optional>

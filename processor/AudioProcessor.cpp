@@ -1,7 +1,7 @@
 #include "processor/AudioProcessor.h"
 #include "engine/OscilloscopeProcessor.h"
+#include "model/ProductInfo.h"
 #include "processor/EditorFactory.h"
-#include "processor/model/ProductInfo.h"
 
 AudioProcessor::AudioProcessor()
 {

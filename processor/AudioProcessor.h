@@ -2,8 +2,8 @@
 
 #include "engine/PhaseClock.h"
 #include "engine/ToneLentamo.h"
+#include "model/ParameterTable.h"
 #include "processor/AudioProcessorNotesBase.h"
-#include "processor/model/ParameterTable.h"
 
 /** The plug-in's processor: its identity, its 48 parameter slots, the effect tone, the
     oscilloscope capture and the bar clock that positions it.

@@ -1,7 +1,7 @@
 #include "processor/AudioProcessorBase.h"
+#include "model/ParameterTable.h"
+#include "model/ProductInfo.h"
 #include "processor/HostParameter.h"
-#include "processor/model/ParameterTable.h"
-#include "processor/model/ProductInfo.h"
 #include <cmath>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")

@@ -3,8 +3,8 @@
 #include "engine/EngineContext.h"
 #include "messaging/EventDispatcher.h"
 #include "messaging/EventHandler.h"
-#include "processor/model/SharedParameterModel.h"
-#include "processor/model/StateRecord.h"
+#include "model/SharedParameterModel.h"
+#include "model/StateRecord.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")

@@ -1,7 +1,7 @@
 #include "processor/HostParameter.h"
+#include "model/ParameterTable.h"
+#include "model/StateRecord.h"
 #include "processor/AudioProcessorBase.h"
-#include "processor/model/ParameterTable.h"
-#include "processor/model/StateRecord.h"
 
 HostParameter::HostParameter (AudioProcessorBase& owner, int index, const juce::String& id, const juce::String& displayName)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { id, 1 }, displayName), model (owner), slot (index)

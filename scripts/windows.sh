@@ -220,14 +220,14 @@ run_host()
 {
     local title="$1" log="$2"
     shift 2
-    local start=$SECONDS
+    local start=$SECONDS status=0
     # A host that hangs (a plug-in waiting for ever) fails here rather than holding the test command.
-    timeout --kill-after=10 300 "$@" > "$log" 2>&1 || true
+    timeout --kill-after=10 300 "$@" > "$log" 2>&1 || status=$?
 
     local counts
     counts=$(tr -d '\r' < "$log" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1 || true)
     if [ -z "$counts" ]; then
-        echo "FAIL $title: the test host ended without its report ($log):"
+        echo "FAIL $title: the test host ended without its report, exit status $status ($log):"
         tail -n 20 "$log"
         host_failed=$((host_failed + 1))
         return
@@ -236,6 +236,14 @@ run_host()
     tr -d '\r' < "$log" | grep -E '^(FAIL|     compared)' || true
     host_passed=$((host_passed + $(echo "$counts" | cut -d' ' -f1)))
     host_failed=$((host_failed + $(echo "$counts" | cut -d' ' -f3)))
+
+    # The report comes before the plug-in is unloaded and the process ends (under Wine, before
+    # Wine tears the process down): a crash or a hang there still fails the step, although every
+    # check printed before it passed.
+    if [ "$status" -ne 0 ] && [ "$(echo "$counts" | cut -d' ' -f3)" -eq 0 ]; then
+        echo "FAIL $title: the test host exited with status $status after its report ($log)"
+        host_failed=$((host_failed + 1))
+    fi
 }
 
 run_linux_hosts()

@@ -1,7 +1,7 @@
 #include "controls/framework/AudioEditorBase.h"
 #include "controls/framework/ImagePanel.h"
+#include "model/StateRecord.h"
 #include "processor/AudioProcessorBase.h"
-#include "processor/model/StateRecord.h"
 #include "resources/EmbeddedImages.h"
 #include <algorithm>
 

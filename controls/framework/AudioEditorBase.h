@@ -3,7 +3,7 @@
 #include "controls/framework/ControlEditor.h"
 #include "controls/framework/Layout.h"
 #include "controls/framework/ParameterListener.h"
-#include "processor/model/EditorValueMirror.h"
+#include "model/EditorValueMirror.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <array>
 #include <memory>
 #include <vector>

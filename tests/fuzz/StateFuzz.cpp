@@ -3,25 +3,18 @@
 // by scripts/fuzz-state.sh, so a read past the end of the data stops it at once. It links only the
 // core: a saved state reaches the processor through this record and nothing else.
 #include "StateMutations.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/StateRecord.h"
+#include "model/StateRecord.h"
 #include <cstring>
 #include <iostream>
 #include <random>
 
 namespace
 {
-    // What the processor needs of a record it loads: every value clamps into [0, 1], the name
-    // reads as valid UTF-8 within its field, and saving the record again restores to itself.
+    // What the processor needs of a record it loads: the name reads as valid UTF-8 within its
+    // field, and saving the record again restores to itself. Its values may be any floats: the
+    // processor clamps each one as it reads it (ParameterRecord::clampValue).
     const char* faultIn (const StateRecord& record)
     {
-        for (int slot = 0; slot < StateRecord::numValues; ++slot)
-        {
-            const auto v = ParameterRecord::clampValue (record.getValue (slot));
-            if (! (v >= 0.0f && v <= 1.0f))
-                return "a value outside [0, 1] after clamping";
-        }
-
         const auto name = record.getName();
         const auto nameBytes = (int) name.getNumBytesAsUTF8();
         if (nameBytes > StateRecord::nameSize || ! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), nameBytes))

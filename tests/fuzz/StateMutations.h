@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/model/StateRecord.h"
+#include "model/StateRecord.h"
 #include <algorithm>
 #include <cstdint>
 #include <random>

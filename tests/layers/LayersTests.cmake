@@ -8,18 +8,18 @@ include ("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Layers.cmake")
 
 set (cases
     # The core: the engine may use the parameter model and the messaging, not the processor shell.
-    "engine/EngineData.h              | processor/model/ParameterTable.h        | allowed"
+    "engine/EngineData.h              | model/ParameterTable.h                  | allowed"
     "engine/SlowDown.cpp              | engine/SlowDown.h                       | allowed"
     "engine/AudioProcessorMixin.h     | messaging/EventHandler.h                | allowed"
     "engine/EngineData.h              | processor/AudioProcessor.h              | refused"
     "engine/ToneLentamo.cpp           | processor/AudioProcessorBase.h          | refused"
-    "processor/model/StateRecord.cpp  | engine/EngineData.h                     | refused"
-    "messaging/EventDispatcher.cpp    | processor/model/ParameterTable.h        | refused"
+    "model/StateRecord.cpp            | engine/EngineData.h                     | refused"
+    "messaging/EventDispatcher.cpp    | model/ParameterTable.h                  | refused"
     "engine/SlowDown.cpp              | controls/ValueFormatters.h              | refused"
     # The core's JUCE: its core, events and audio basics only.
     "engine/Signals.h                 | <juce_audio_basics/juce_audio_basics.h> | allowed"
     "engine/Signals.h                 | <juce_gui_basics/juce_gui_basics.h>     | refused"
-    "processor/model/WebLinks.cpp     | <juce_audio_processors/juce_audio_processors.h> | refused"
+    "model/StateRecord.cpp             | <juce_audio_processors/juce_audio_processors.h> | refused"
     "controls/Button.h                | <juce_gui_basics/juce_gui_basics.h>     | allowed"
     # The processor shell never sees the GUI.
     "processor/AudioProcessor.cpp     | engine/ToneLentamo.h                    | allowed"
@@ -46,7 +46,7 @@ set (cases
     "tools/clap/ClapPluginInstance.cpp | clap/ClapPlugin.h                      | refused"
     # Tests and benchmarks: shared helpers in tests/support/, never another test's header.
     "bench/EngineBenchmarks.cpp       | tests/support/EngineTestSupport.h       | allowed"
-    "bench/EngineBenchmarks.cpp       | tests/plugin/TestProcessor.h            | refused"
+    "bench/EngineBenchmarks.cpp       | tests/hosting/HostingTestSupport.h      | refused"
     "tests/core/engine/EngineBandsTests.cpp | tests/support/EngineTestSupport.h | allowed"
     "tests/core/engine/EngineBandsTests.cpp | editor/AudioEditor.h              | refused"
     "tests/core/model/StateRecordTests.cpp  | processor/AudioProcessor.h        | refused"
@@ -102,9 +102,9 @@ function (expect_lines_faults)
     expect_lines_fault (none "of the project")
     set (LENTAMO_LAYERS ${LENTAMO_LAYERS} "docs: editor")
     expect_lines_fault (none "with a folder above the editor")
-    set (LENTAMO_LAYERS "engine: processor/model" "processor/model: messaging" "messaging: engine")
+    set (LENTAMO_LAYERS "engine: model" "model: messaging" "messaging: engine")
     expect_lines_fault (fault "with a cycle")
-    set (LENTAMO_LAYERS "engine: procesor/model" "processor/model:")
+    set (LENTAMO_LAYERS "engine: modle" "model:")
     expect_lines_fault (fault "with a misspelt door")
     set (failed ${failed} PARENT_SCOPE)
 endfunction()

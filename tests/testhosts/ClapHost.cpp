@@ -312,17 +312,18 @@ namespace
             plugin->start_processing (plugin);
         }
 
-        std::vector<std::vector<float>> outputs (plugins.size(), std::vector<float> (input.size()));
-        std::vector<float> inL (maxBlockSize), inR (maxBlockSize), outL (maxBlockSize), outR (maxBlockSize);
-        size_t blockIndex = 0;
         std::optional<int> eventOffset;
+        int blockStart = 0;
+        clap_event_transport_t transport {};
+        clap_event_param_value_t mixEvent {};
+        InputEvents events;
 
-        for (int start = 0; start < totalFrames;)
-        {
-            const auto frames = blockFramesAt (start, blockIndex++);
-            const auto transport = transportAt (start);
+        BlockRender block;
+        block.beginBlock = [&] (int start, int frames) {
+            blockStart = start;
+            transport = transportAt (start);
 
-            clap_event_param_value_t mixEvent {};
+            mixEvent = {};
             mixEvent.header = { sizeof (mixEvent), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
             mixEvent.param_id = mixSlot;
             mixEvent.note_id = -1;
@@ -331,7 +332,7 @@ namespace
             mixEvent.key = -1;
             mixEvent.value = mixEventValue;
 
-            InputEvents events;
+            events.events.clear();
 
             if (withMixEvent && mixEventFrame >= start && mixEventFrame < start + frames)
             {
@@ -339,45 +340,28 @@ namespace
                 mixEvent.header.time = (uint32_t) *eventOffset;
                 events.events.push_back (&mixEvent.header);
             }
+        };
+        block.process = [&] (size_t p, int frames, float** ins, float** outs) {
+            clap_audio_buffer_t inBuffer { ins, nullptr, 2, 0, 0 };
+            clap_audio_buffer_t outBuffer { outs, nullptr, 2, 0, 0 };
 
-            for (size_t p = 0; p < plugins.size(); ++p)
-            {
-                for (int i = 0; i < frames; ++i)
-                {
-                    inL[(size_t) i] = input[(size_t) (start + i) * 2];
-                    inR[(size_t) i] = input[(size_t) (start + i) * 2 + 1];
-                }
+            clap_process_t process {};
+            process.steady_time = blockStart;
+            process.frames_count = (uint32_t) frames;
+            process.transport = &transport;
+            process.audio_inputs = &inBuffer;
+            process.audio_outputs = &outBuffer;
+            process.audio_inputs_count = 1;
+            process.audio_outputs_count = 1;
+            process.in_events = &events.list;
+            process.out_events = &ignoredOutput;
 
-                float* ins[] = { inL.data(), inR.data() };
-                float* outs[] = { outL.data(), outR.data() };
-                clap_audio_buffer_t inBuffer { ins, nullptr, 2, 0, 0 };
-                clap_audio_buffer_t outBuffer { outs, nullptr, 2, 0, 0 };
-
-                clap_process_t process {};
-                process.steady_time = start;
-                process.frames_count = (uint32_t) frames;
-                process.transport = &transport;
-                process.audio_inputs = &inBuffer;
-                process.audio_outputs = &outBuffer;
-                process.audio_inputs_count = 1;
-                process.audio_outputs_count = 1;
-                process.in_events = &events.list;
-                process.out_events = &ignoredOutput;
-
-                host.inProcess = true;
-                plugins[p]->process (plugins[p], &process);
-                host.inProcess = false;
-
-                for (int i = 0; i < frames; ++i)
-                {
-                    outputs[p][(size_t) (start + i) * 2] = outL[(size_t) i];
-                    outputs[p][(size_t) (start + i) * 2 + 1] = outR[(size_t) i];
-                }
-            }
-
-            host.idle();
-            start += frames;
-        }
+            host.inProcess = true;
+            plugins[p]->process (plugins[p], &process);
+            host.inProcess = false;
+        };
+        block.endBlock = [] { host.idle(); };
+        const auto outputs = renderInBlocks (plugins.size(), input, block);
 
         for (const auto* plugin : plugins)
         {
@@ -492,30 +476,6 @@ namespace
     }
 
     //==============================================================================
-    // The defaults, then other settings with the mix moving inside a block; both checked,
-    // written or compared with another build's. Returns the render with the defaults.
-    std::vector<float> checkAudio (const clap_plugin_t* plugin, const std::vector<float>& input, const Options& options)
-    {
-        const auto firstRender = render ({ plugin }, input)[0];
-        checkRender (input, firstRender, "defaults");
-
-        const auto defaults = recordOf (plugin);
-        loadRecord (plugin, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
-        auto bothRenders = render ({ plugin }, input, true)[0];
-        checkRender (input, bothRenders, "band, 4x, percussive, mix moving");
-        expect (std::abs (valueOf (plugin, mixSlot) - mixEventValue) < 1.0e-6, "the mix event sets the mix", format ("%g", valueOf (plugin, mixSlot)));
-        loadRecord (plugin, defaults);
-        bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
-
-        if (! options.writePath.empty())
-            writeRender (options.writePath, bothRenders);
-
-        if (! options.comparePath.empty())
-            compareRenders (bothRenders, options.comparePath);
-
-        return firstRender;
-    }
-
     void runChecks (const Options& options)
     {
         const auto input = makeInput();
@@ -533,10 +493,10 @@ namespace
                 return;
 
             checkParameters (plugin);
-            exchangeRecords ({ [plugin] { return recordOf (plugin); },
-                               [plugin] (const auto& record) { loadRecord (plugin, record); },
-                               [plugin] (int slot) { return (float) valueOf (plugin, (clap_id) slot); } },
-                             options.saveStatePath, options.loadStatePath);
+            const RecordAccess record { [plugin] { return recordOf (plugin); },
+                                        [plugin] (const auto& bytes) { loadRecord (plugin, bytes); },
+                                        [plugin] (int slot) { return (float) valueOf (plugin, (clap_id) slot); } };
+            exchangeRecords (record, options.saveStatePath, options.loadStatePath);
 
             // The editor first, while the instance has its defaults and has heard no audio, so that
             // its picture is the same in every build.
@@ -544,19 +504,19 @@ namespace
                 for (int time = 1; time <= 2; ++time)
                     checkEditor (plugin, options.editorReference, time == 1 ? options.screenshotPath : std::string(), time);
 
-            firstRender = checkAudio (plugin, input, options);
+            // The second render moves the mix inside a block.
+            const AudioRun audio { [&] (bool otherSettings) { return render ({ plugin }, input, otherSettings)[0]; },
+                                   "band, 4x, percussive, mix moving",
+                                   [plugin] {
+                                       expect (std::abs (valueOf (plugin, mixSlot) - mixEventValue) < 1.0e-6, "the mix event sets the mix",
+                                               format ("%g", valueOf (plugin, mixSlot)));
+                                   } };
+            firstRender = checkAudio (record, audio, input, options);
 
-            // Two more instances next to the first, processing in turn, each as if alone.
             const auto* second = library.open();
             const auto* third = library.open();
-            expect (second != nullptr && third != nullptr, "three instances at once");
-
-            if (second != nullptr && third != nullptr)
-            {
-                const auto outputs = render ({ second, third }, input);
-                expect (outputs[0] == firstRender && outputs[1] == firstRender,
-                        "instances side by side render exactly what one instance renders");
-            }
+            checkInstancesSideBySide (
+                second != nullptr && third != nullptr, [&] { return render ({ second, third }, input); }, firstRender);
 
             for (const auto* instance : { third, second, plugin })
                 if (instance != nullptr)
@@ -579,18 +539,8 @@ namespace
 
 int main (int argc, char** argv)
 {
-    Options options;
-
-    if (! parseOptions (argc, argv, options))
-    {
-        std::fprintf (stderr,
-                      "usage: %s PLUGIN [--write RENDER] [--compare RENDER] [--save-state RECORD] [--load-state RECORD]"
-                      " [--editor REFERENCE_BMP] [--screenshot BMP]\n",
-                      argv[0]);
-        return 2;
-    }
-
-    std::printf ("Checking %s (%s build of the CLAP test host)\n", options.plugin.c_str(), platform::name);
-    runChecks (options);
-    return checks::finish();
+    return checks::runHost (argc, argv,
+                            "PLUGIN [--write RENDER] [--compare RENDER] [--save-state RECORD] [--load-state RECORD]"
+                            " [--editor REFERENCE_BMP] [--screenshot BMP]",
+                            "CLAP test host", runChecks);
 }

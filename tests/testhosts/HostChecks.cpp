@@ -1,4 +1,5 @@
 #include "HostChecks.h"
+#include "Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,99 @@ namespace checks
             frames = std::min (frames, stoppedFrames - start);
 
         return frames;
+    }
+
+    std::vector<std::vector<float>> renderInBlocks (size_t instances, const std::vector<float>& input, const BlockRender& block)
+    {
+        std::vector<std::vector<float>> outputs (instances, std::vector<float> (input.size()));
+        std::vector<float> inL (maxBlockSize), inR (maxBlockSize), outL (maxBlockSize), outR (maxBlockSize);
+        size_t blockIndex = 0;
+
+        for (int start = 0; start < totalFrames;)
+        {
+            const auto frames = blockFramesAt (start, blockIndex++);
+            block.beginBlock (start, frames);
+
+            for (size_t n = 0; n < instances; ++n)
+            {
+                for (int i = 0; i < frames; ++i)
+                {
+                    inL[(size_t) i] = input[(size_t) (start + i) * 2];
+                    inR[(size_t) i] = input[(size_t) (start + i) * 2 + 1];
+                }
+
+                float* ins[] = { inL.data(), inR.data() };
+                float* outs[] = { outL.data(), outR.data() };
+                block.process (n, frames, ins, outs);
+
+                for (int i = 0; i < frames; ++i)
+                {
+                    outputs[n][(size_t) (start + i) * 2] = outL[(size_t) i];
+                    outputs[n][(size_t) (start + i) * 2 + 1] = outR[(size_t) i];
+                }
+            }
+
+            block.endBlock();
+            start += frames;
+        }
+
+        return outputs;
+    }
+
+    std::vector<unsigned char> withOtherSettings (const std::vector<unsigned char>& defaults)
+    {
+        return withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } });
+    }
+
+    std::vector<float> checkAudio (const RecordAccess& instance, const AudioRun& run, const std::vector<float>& input,
+                                   const Options& options)
+    {
+        const auto firstRender = run.render (false);
+        checkRender (input, firstRender, "defaults");
+
+        const auto defaults = instance.save();
+        instance.load (withOtherSettings (defaults));
+        auto bothRenders = run.render (true);
+        checkRender (input, bothRenders, run.otherSettingsName);
+        run.afterOtherSettings();
+        instance.load (defaults);
+        bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
+
+        if (! options.writePath.empty())
+            writeRender (options.writePath, bothRenders);
+
+        if (! options.comparePath.empty())
+            compareRenders (bothRenders, options.comparePath);
+
+        return firstRender;
+    }
+
+    void checkInstancesSideBySide (bool bothMade, const std::function<std::vector<std::vector<float>>()>& renderBoth,
+                                   const std::vector<float>& firstRender)
+    {
+        expect (bothMade, "three instances at once");
+
+        if (! bothMade)
+            return;
+
+        const auto outputs = renderBoth();
+        expect (outputs[0] == firstRender && outputs[1] == firstRender,
+                "instances side by side render exactly what one instance renders");
+    }
+
+    int runHost (int argc, char** argv, const char* usage, const char* hostName, const std::function<void (const Options&)>& runChecks)
+    {
+        Options options;
+
+        if (! parseOptions (argc, argv, options))
+        {
+            std::fprintf (stderr, "usage: %s %s\n", argv[0], usage);
+            return 2;
+        }
+
+        std::printf ("Checking %s (%s build of the %s)\n", options.plugin.c_str(), platform::name, hostName);
+        runChecks (options);
+        return finish();
     }
 
     void checkRender (const std::vector<float>& input, const std::vector<float>& output, const std::string& settings)

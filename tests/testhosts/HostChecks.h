@@ -120,6 +120,57 @@ namespace checks
     */
     int blockFramesAt (int start, size_t blockIndex);
 
+    /** How renderInBlocks drives the instances: beginBlock before each block (the transport, the
+        events), process for each instance in turn with the block's input copied into ins,
+        endBlock after the last instance (the host's idle work).
+    */
+    struct BlockRender
+    {
+        std::function<void (int start, int frames)> beginBlock = [] (int, int) {};
+        std::function<void (size_t instance, int frames, float** ins, float** outs)> process;
+        std::function<void()> endBlock = [] {};
+    };
+
+    /** Runs the same input through every instance, block by block in turn (blockFramesAt): half a
+        second with the transport stopped, then playing from the song's start. Returns each
+        instance's output, interleaved stereo as the input.
+    */
+    std::vector<std::vector<float>> renderInBlocks (size_t instances, const std::vector<float>& input, const BlockRender& block);
+
+    /** The settings of the second render: the band split, the 4x mode, percussive smoothing and
+        the dry/wet blend, all of which the defaults leave out.
+    */
+    std::vector<unsigned char> withOtherSettings (const std::vector<unsigned char>& defaults);
+
+    /** What checkAudio needs of an instance besides its record: a render of the input (the second
+        one with the other settings), how that render's settings read in the report, and what
+        else to check after it.
+    */
+    struct AudioRun
+    {
+        std::function<std::vector<float> (bool otherSettings)> render;
+        std::string otherSettingsName;
+        std::function<void()> afterOtherSettings = [] {};
+    };
+
+    /** Renders with the defaults and with the other settings, checks both, and writes them or
+        compares them with another build's (--write, --compare); the instance gets its defaults
+        back. Returns the render with the defaults.
+    */
+    std::vector<float> checkAudio (const RecordAccess& instance, const AudioRun& run, const std::vector<float>& input,
+                                   const Options& options);
+
+    /** Two more instances next to the first, processing in turn, each as if alone; renderBoth is
+        called only when both could be made.
+    */
+    void checkInstancesSideBySide (bool bothMade, const std::function<std::vector<std::vector<float>>()>& renderBoth,
+                                   const std::vector<float>& firstRender);
+
+    /** A test host's run: its command line (usage names what it takes after the program), a line
+        naming the plug-in and the platform, the checks, and the report. Returns the exit code.
+    */
+    int runHost (int argc, char** argv, const char* usage, const char* hostName, const std::function<void (const Options&)>& runChecks);
+
     /** Finite, and slowed down while the transport plays. */
     void checkRender (const std::vector<float>& input, const std::vector<float>& output, const std::string& settings);
 

@@ -319,40 +319,18 @@ namespace
             dispatch (effect, Vst2::effStartProcess);
         }
 
-        std::vector<std::vector<float>> outputs (effects.size(), std::vector<float> (input.size()));
-        std::vector<float> inL (maxBlockSize), inR (maxBlockSize), outL (maxBlockSize), outR (maxBlockSize);
         transport = {};
-        size_t blockIndex = 0;
-
-        for (int start = 0; start < totalFrames;)
-        {
-            const auto frames = blockFramesAt (start, blockIndex++);
+        BlockRender block;
+        block.beginBlock = [] (int start, int) {
             const bool playing = start >= stoppedFrames;
             transport.changed = playing != transport.playing;
             transport.playing = playing;
             transport.samplePosition = playing ? (double) (start - stoppedFrames) : 0.0;
-
-            for (size_t e = 0; e < effects.size(); ++e)
-            {
-                for (int i = 0; i < frames; ++i)
-                {
-                    inL[(size_t) i] = input[(size_t) (start + i) * 2];
-                    inR[(size_t) i] = input[(size_t) (start + i) * 2 + 1];
-                }
-
-                float* ins[] = { inL.data(), inR.data() };
-                float* outs[] = { outL.data(), outR.data() };
-                effects[e]->processReplacing (effects[e], ins, outs, frames);
-
-                for (int i = 0; i < frames; ++i)
-                {
-                    outputs[e][(size_t) (start + i) * 2] = outL[(size_t) i];
-                    outputs[e][(size_t) (start + i) * 2 + 1] = outR[(size_t) i];
-                }
-            }
-
-            start += frames;
-        }
+        };
+        block.process = [&effects] (size_t e, int frames, float** ins, float** outs) {
+            effects[e]->processReplacing (effects[e], ins, outs, frames);
+        };
+        const auto outputs = renderInBlocks (effects.size(), input, block);
 
         for (auto* effect : effects)
         {
@@ -410,45 +388,19 @@ namespace
     }
 
     //==============================================================================
-    // Renders with the defaults and with other settings, checks both and compares them with
-    // another build's render. Returns the render with the defaults.
-    std::vector<float> checkAudio (Vst2::AEffect* effect, const std::vector<float>& input, const Options& options)
-    {
-        const auto firstRender = render ({ effect }, input)[0];
-        checkRender (input, firstRender, "defaults");
-
-        // The second render reaches the band split, the 4x mode, percussive smoothing and the
-        // dry/wet blend, all of which the defaults leave out.
-        const auto defaults = chunkOf (effect, false);
-        restoreChunk (effect, withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
-        auto bothRenders = render ({ effect }, input)[0];
-        checkRender (input, bothRenders, "band, 4x, percussive, mix");
-        restoreChunk (effect, defaults);
-        bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
-
-        if (! options.writePath.empty())
-            writeRender (options.writePath, bothRenders);
-
-        if (! options.comparePath.empty())
-            compareRenders (bothRenders, options.comparePath);
-
-        return firstRender;
-    }
-
     // Two more instances next to the first, processing in turn, each as if alone.
     void checkInstancesSideBySide (Plugin& plugin, Vst2::AEffect* first, const std::vector<float>& input,
                                    const std::vector<float>& firstRender)
     {
         auto* second = plugin.open();
         auto* third = plugin.open();
-        expect (second != nullptr && third != nullptr && second != first && third != second, "three instances at once");
+        checks::checkInstancesSideBySide (
+            second != nullptr && third != nullptr && second != first && third != second,
+            [&] { return render ({ second, third }, input); }, firstRender);
 
         if (second == nullptr || third == nullptr)
             return;
 
-        const auto outputs = render ({ second, third }, input);
-        expect (outputs[0] == firstRender && outputs[1] == firstRender,
-                "instances side by side render exactly what one instance renders");
         Plugin::close (third);
         Plugin::close (second);
     }
@@ -473,12 +425,12 @@ namespace
             checkNoMidi (effect);
             checkParameters (effect);
             checkChunk (effect);
-            exchangeRecords ({ [effect] { return chunkOf (effect, false); },
-                               [effect] (const auto& record) { restoreChunk (effect, record); },
-                               [effect] (int slot) { return effect->getParameter (effect, slot); } },
-                             options.saveStatePath, options.loadStatePath);
+            const RecordAccess record { [effect] { return chunkOf (effect, false); },
+                                        [effect] (const auto& chunk) { restoreChunk (effect, chunk); },
+                                        [effect] (int slot) { return effect->getParameter (effect, slot); } };
+            exchangeRecords (record, options.saveStatePath, options.loadStatePath);
 
-            firstRender = checkAudio (effect, input, options);
+            firstRender = checkAudio (record, { [&] (bool) { return render ({ effect }, input)[0]; }, "band, 4x, percussive, mix" }, input, options);
             checkEditor (effect, options.screenshotPath);
             checkInstancesSideBySide (plugin, effect, input, firstRender);
             Plugin::close (effect);
@@ -500,15 +452,6 @@ namespace
 
 int main (int argc, char** argv)
 {
-    Options options;
-
-    if (! parseOptions (argc, argv, options))
-    {
-        std::fprintf (stderr, "usage: %s PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP] [--save-state RECORD] [--load-state RECORD]\n", argv[0]);
-        return 2;
-    }
-
-    std::printf ("Checking %s (%s build of the test host)\n", options.plugin.c_str(), platform::name);
-    runChecks (options);
-    return checks::finish();
+    return checks::runHost (argc, argv, "PLUGIN [--write RENDER] [--compare RENDER] [--screenshot BMP] [--save-state RECORD] [--load-state RECORD]",
+                            "test host", runChecks);
 }

@@ -357,16 +357,11 @@ namespace
             instance->processor->setProcessing (true);
         }
 
-        std::vector<std::vector<float>> outputs (instances.size(), std::vector<float> (input.size()));
-        std::vector<float> inL (maxBlockSize), inR (maxBlockSize), outL (maxBlockSize), outR (maxBlockSize);
-        size_t blockIndex = 0;
-
-        for (int start = 0; start < totalFrames;)
-        {
-            const auto frames = blockFramesAt (start, blockIndex++);
+        Vst::ProcessContext context {};
+        BlockRender block;
+        block.beginBlock = [&context] (int start, int) {
             const auto position = songPositionAt (start);
-
-            Vst::ProcessContext context {};
+            context = {};
             context.state = Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid
                             | Vst::ProcessContext::kBarPositionValid | Vst::ProcessContext::kTimeSigValid
                             | (position.playing ? Vst::ProcessContext::kPlaying : 0);
@@ -378,41 +373,24 @@ namespace
             context.tempo = tempo;
             context.timeSigNumerator = 4;
             context.timeSigDenominator = 4;
+        };
+        block.process = [&instances, &context] (size_t n, int frames, float** ins, float** outs) {
+            Vst::AudioBusBuffers inBus, outBus;
+            inBus.numChannels = outBus.numChannels = 2;
+            inBus.channelBuffers32 = ins;
+            outBus.channelBuffers32 = outs;
 
-            for (size_t n = 0; n < instances.size(); ++n)
-            {
-                for (int i = 0; i < frames; ++i)
-                {
-                    inL[(size_t) i] = input[(size_t) (start + i) * 2];
-                    inR[(size_t) i] = input[(size_t) (start + i) * 2 + 1];
-                }
-
-                float* ins[] = { inL.data(), inR.data() };
-                float* outs[] = { outL.data(), outR.data() };
-                Vst::AudioBusBuffers inBus, outBus;
-                inBus.numChannels = outBus.numChannels = 2;
-                inBus.channelBuffers32 = ins;
-                outBus.channelBuffers32 = outs;
-
-                Vst::ProcessData data;
-                data.processMode = Vst::kRealtime;
-                data.symbolicSampleSize = Vst::kSample32;
-                data.numSamples = frames;
-                data.numInputs = data.numOutputs = 1;
-                data.inputs = &inBus;
-                data.outputs = &outBus;
-                data.processContext = &context;
-                instances[n]->processor->process (data);
-
-                for (int i = 0; i < frames; ++i)
-                {
-                    outputs[n][(size_t) (start + i) * 2] = outL[(size_t) i];
-                    outputs[n][(size_t) (start + i) * 2 + 1] = outR[(size_t) i];
-                }
-            }
-
-            start += frames;
-        }
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = frames;
+            data.numInputs = data.numOutputs = 1;
+            data.inputs = &inBus;
+            data.outputs = &outBus;
+            data.processContext = &context;
+            instances[n]->processor->process (data);
+        };
+        const auto outputs = renderInBlocks (instances.size(), input, block);
 
         for (auto* instance : instances)
         {
@@ -525,29 +503,6 @@ namespace
     }
 
     //==============================================================================
-    // The defaults, then other settings; both checked, written or compared with another build's.
-    // Returns the render with the defaults.
-    std::vector<float> checkAudio (const Instance& instance, const std::vector<float>& input, const Options& options)
-    {
-        const auto firstRender = render ({ const_cast<Instance*> (&instance) }, input)[0];
-        checkRender (input, firstRender, "defaults");
-
-        const auto defaults = instance.record();
-        instance.load (withValues (defaults, { { 8, 1.0f / 9.0f }, { 12, 1.0f }, { 20, 0.2f }, { 24, 0.3f }, { 25, 0.7f }, { 28, 0.7f } }));
-        auto bothRenders = render ({ const_cast<Instance*> (&instance) }, input)[0];
-        checkRender (input, bothRenders, "band, 4x, percussive, mix");
-        instance.load (defaults);
-        bothRenders.insert (bothRenders.begin(), firstRender.begin(), firstRender.end());
-
-        if (! options.writePath.empty())
-            writeRender (options.writePath, bothRenders);
-
-        if (! options.comparePath.empty())
-            compareRenders (bothRenders, options.comparePath);
-
-        return firstRender;
-    }
-
     void runChecks (const Options& options)
     {
         const auto input = makeInput();
@@ -565,10 +520,10 @@ namespace
                 return;
 
             checkParameters (*instance);
-            exchangeRecords ({ [instance] { return instance->record(); },
-                               [instance] (const auto& record) { instance->load (record); },
-                               [instance] (int slot) { return (float) instance->controller->getParamNormalized ((Vst::ParamID) slot); } },
-                             options.saveStatePath, options.loadStatePath);
+            const RecordAccess record { [instance] { return instance->record(); },
+                                        [instance] (const auto& bytes) { instance->load (bytes); },
+                                        [instance] (int slot) { return (float) instance->controller->getParamNormalized ((Vst::ParamID) slot); } };
+            exchangeRecords (record, options.saveStatePath, options.loadStatePath);
 
             // The editor first, while the instance has its defaults and has heard no audio, so that
             // its picture is the same in every build.
@@ -576,19 +531,12 @@ namespace
                 for (int time = 1; time <= 2; ++time)
                     checkEditor (*instance, options.editorReference, time == 1 ? options.screenshotPath : std::string(), time);
 
-            firstRender = checkAudio (*instance, input, options);
+            firstRender = checkAudio (record, { [&] (bool) { return render ({ instance }, input)[0]; }, "band, 4x, percussive, mix" }, input, options);
 
-            // Two more instances next to the first, processing in turn, each as if alone.
             auto* second = Instance::open (module);
             auto* third = Instance::open (module);
-            expect (second != nullptr && third != nullptr, "three instances at once");
-
-            if (second != nullptr && third != nullptr)
-            {
-                const auto outputs = render ({ second, third }, input);
-                expect (outputs[0] == firstRender && outputs[1] == firstRender,
-                        "instances side by side render exactly what one instance renders");
-            }
+            checkInstancesSideBySide (
+                second != nullptr && third != nullptr, [&] { return render ({ second, third }, input); }, firstRender);
 
             for (auto* each : { third, second, instance })
                 if (each != nullptr)
@@ -611,18 +559,8 @@ namespace
 
 int main (int argc, char** argv)
 {
-    Options options;
-
-    if (! parseOptions (argc, argv, options))
-    {
-        std::fprintf (stderr,
-                      "usage: %s BUNDLE [--write RENDER] [--compare RENDER] [--save-state RECORD] [--load-state RECORD]"
-                      " [--editor REFERENCE_BMP] [--screenshot BMP]\n",
-                      argv[0]);
-        return 2;
-    }
-
-    std::printf ("Checking %s (%s build of the VST3 test host)\n", options.plugin.c_str(), platform::name);
-    runChecks (options);
-    return checks::finish();
+    return checks::runHost (argc, argv,
+                            "BUNDLE [--write RENDER] [--compare RENDER] [--save-state RECORD] [--load-state RECORD]"
+                            " [--editor REFERENCE_BMP] [--screenshot BMP]",
+                            "VST3 test host", runChecks);
 }

@@ -1,7 +1,7 @@
 #include "ParameterTexts.h"
-#include "processor/model/ParameterLaws.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterLaws.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <cmath>
 
 namespace ParameterTexts

@@ -1,9 +1,9 @@
 #include "Renderer.h"
 #include "ParameterTexts.h"
 #include "WaveformPlot.h"
-#include "processor/model/ParameterLaws.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterLaws.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include "tools/PluginHost.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 

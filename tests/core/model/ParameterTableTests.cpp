@@ -1,6 +1,6 @@
-#include "processor/model/ParameterLaws.h"
-#include "processor/model/ParameterTable.h"
-#include "processor/model/StateRecord.h"
+#include "model/ParameterLaws.h"
+#include "model/ParameterTable.h"
+#include "model/StateRecord.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

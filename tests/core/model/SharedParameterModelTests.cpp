@@ -1,4 +1,4 @@
-#include "processor/model/SharedParameterModel.h"
+#include "model/SharedParameterModel.h"
 #include <array>
 #include <gtest/gtest.h>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "processor/model/StateRecord.h"
+#include "model/StateRecord.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "clap/ClapParameters.h"
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>

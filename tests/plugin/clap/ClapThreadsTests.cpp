@@ -1,6 +1,6 @@
 #include "clap/ClapPlugin.h"
+#include "model/StateRecord.h"
 #include "processor/AudioProcessorBase.h"
-#include "processor/model/StateRecord.h"
 #include <array>
 #include <atomic>
 #include <clap/entry.h>

@@ -1,7 +1,7 @@
 #include "controls/Button.h"
 #include "controls/ButtonToggleParameter.h"
 #include "resources/EmbeddedImages.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "controls/ValueFormatters.h"
 #include "controls/framework/Fonts.h"
 #include "controls/framework/ImagePanel.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 TEST (Formatters, GiveTheTextsTheUserReads)
 {

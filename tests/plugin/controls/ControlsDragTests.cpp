@@ -1,4 +1,4 @@
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "controls/KnobFlat.h"
 #include "controls/ValueFormatters.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include <cmath>
 
 namespace

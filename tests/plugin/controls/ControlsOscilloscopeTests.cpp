@@ -1,6 +1,6 @@
 #include "controls/Oscilloscope.h"
 #include "engine/AudioProcessorMixin.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include <functional>
 
 namespace

@@ -1,7 +1,7 @@
 #include "controls/ColouredRect.h"
 #include "controls/FadeSlider.h"
 #include "controls/RangeSlider.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "controls/RangeSlider.h"
 #include "controls/SplashClickArea.h"
 #include "controls/framework/ImagePanel.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include <functional>
 
 namespace

@@ -1,9 +1,9 @@
 #include "controls/SplashClickArea.h"
 #include "controls/framework/ImagePanel.h"
-#include "processor/model/BrowserLauncher.h"
-#include "processor/model/ProductInfo.h"
+#include "editor/BrowserLauncher.h"
+#include "model/ProductInfo.h"
 #include "resources/EmbeddedImages.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include <cmath>
 
 namespace

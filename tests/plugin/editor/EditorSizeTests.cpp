@@ -2,7 +2,7 @@
 #include "controls/framework/ImagePanel.h"
 #include "editor/EditorSettings.h"
 #include "resources/EmbeddedImages.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/ScopedSettingsFolder.h"
 
 namespace

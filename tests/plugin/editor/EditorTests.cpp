@@ -1,7 +1,7 @@
 #include "controls/Label.h"
 #include "controls/framework/ImagePanel.h"
 #include "engine/EngineData.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 namespace
 {

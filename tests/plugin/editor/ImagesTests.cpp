@@ -1,7 +1,7 @@
 #include "controls/SplashClickArea.h"
 #include "controls/framework/ImagePanel.h"
 #include "resources/EmbeddedImages.h"
-#include "tests/plugin/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tools/images/EditorSnapshot.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,4 +1,4 @@
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,5 @@
-#include "tests/plugin/TestProcessor.h"
 #include "tests/support/RecordingHandler.h"
+#include "tests/support/TestProcessor.h"
 #include <gtest/gtest.h>
 
 using namespace EventTestSupport;

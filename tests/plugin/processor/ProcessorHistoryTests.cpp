@@ -1,4 +1,5 @@
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
+
 #include "tests/support/EngineOracle.h"
 #include "tests/support/EngineTestSupport.h"
 #include <cmath>

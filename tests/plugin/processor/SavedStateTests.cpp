@@ -1,6 +1,4 @@
-#include "processor/model/BrowserLauncher.h"
-#include "processor/model/WebLinks.h"
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -269,21 +267,6 @@ TEST_F (SavedState, DefaultPresetBringsBackEveryDefaultAndTheName)
     EXPECT_EQ (processor.getProgramName (0), "Lentamo");
     EXPECT_EQ (processor.record (8).choice(), 5);
     EXPECT_FLOAT_EQ (processor.record (20).cell(), floatAt (defaults, 32 + 4 * 20));
-}
-
-TEST (WebLinks, AddressesCarryTheProductAndVersion)
-{
-    EXPECT_EQ (WebLinks::productQuery(), "product=Lentamo&version=1.0.1&system=win");
-
-    std::vector<juce::String> opened;
-    BrowserLauncher::setLaunchFunction ([&] (const juce::URL& url) { opened.push_back (url.toString (true)); });
-    WebLinks::openManualPage();
-    WebLinks::openUpdatePage();
-    BrowserLauncher::setLaunchFunction ({});
-
-    ASSERT_EQ (opened.size(), 2u);
-    EXPECT_TRUE (opened[0].endsWith ("/lentamo-tutorials.html?product=Lentamo&version=1.0.1&system=win")) << opened[0];
-    EXPECT_TRUE (opened[1].endsWith ("/web_app.py?page_name=update&product=lentamo&version=1.0.1")) << opened[1];
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

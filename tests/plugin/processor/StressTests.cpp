@@ -1,6 +1,9 @@
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -98,10 +101,36 @@ TEST (Stress, HostEditorAndAudioThreadsShareTheParameterModel)
     processor.setPlayHead (nullptr);
 }
 
+namespace
+{
+    /** Closes an editor but keeps its memory, filled with a pattern, until the audio thread has
+        run a few more blocks; then frees it. False when any byte of the gone editor changed, that
+        is when anything wrote into it after it closed. Without this the fault would show only as
+        a crash, or not at all, outside the sanitizers.
+    */
+    bool closeAndWatch (std::unique_ptr<juce::AudioProcessorEditor>& holder, const std::atomic<int>& blocksRun)
+    {
+        constexpr unsigned char pattern = 0xa5;
+        auto* storage = static_cast<unsigned char*> (dynamic_cast<void*> (holder.get()));
+        holder.release()->~AudioProcessorEditor();
+        std::memset (storage, pattern, sizeof (AudioEditor));
+
+        for (const auto target = blocksRun.load() + 3; blocksRun.load() < target;)
+            std::this_thread::yield();
+
+        const auto untouched = std::all_of (storage, storage + sizeof (AudioEditor), [] (unsigned char b) { return b == pattern; });
+        ::operator delete (storage, std::align_val_t { alignof (AudioEditor) });
+        return untouched;
+    }
+}
+
 TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
 {
+    static_assert (alignof (AudioEditor) > __STDCPP_DEFAULT_NEW_ALIGNMENT__, "closeAndWatch frees the editor as one allocated with its alignment");
+
     TestProcessor processor;
     std::atomic<bool> running { true };
+    std::atomic<int> blocksRun { 0 };
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 64);
@@ -114,6 +143,7 @@ TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
             processor.setParameter (8, (float) (random() % 9) / 9.0f);
             buffer.clear();
             processor.processBlock (buffer, midi);
+            ++blocksRun;
         }
     });
 
@@ -127,17 +157,20 @@ TEST (Stress, ClosingTheEditorWhileAudioRunsNeverWritesIntoAGoneEditor)
     constexpr int openings = 200;
 #endif
 
+    int writtenAfterClosing = 0;
     for (int i = 0; i < openings; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> holder;
         auto& editor = openEditor (processor, holder);
         editor.deliverParameterChanges();
         editor.getEventDispatcher().deliverQueued();
-        holder.reset();
+        if (! closeAndWatch (holder, blocksRun))
+            ++writtenAfterClosing;
     }
 
     running = false;
     audio.join();
+    EXPECT_EQ (writtenAfterClosing, 0) << "of " << openings << " editors";
 }
 
 // A host saves while the user loads the default preset and another restore runs: every saved

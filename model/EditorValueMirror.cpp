@@ -1,4 +1,4 @@
-#include "processor/model/EditorValueMirror.h"
+#include "model/EditorValueMirror.h"
 
 void EditorValueMirror::receive (const ParameterValue& value) noexcept
 {

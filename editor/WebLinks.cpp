@@ -1,6 +1,6 @@
-#include "processor/model/WebLinks.h"
-#include "processor/model/BrowserLauncher.h"
-#include "processor/model/ProductInfo.h"
+#include "editor/WebLinks.h"
+#include "editor/BrowserLauncher.h"
+#include "model/ProductInfo.h"
 
 namespace WebLinks
 {

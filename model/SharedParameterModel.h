@@ -2,9 +2,9 @@
 
 #include "messaging/GuardedPointer.h"
 #include "messaging/LockFreeRing.h"
-#include "processor/model/EditorValueMirror.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/EditorValueMirror.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "processor/model/BrowserLauncher.h"
+#include "editor/BrowserLauncher.h"
 
 namespace BrowserLauncher
 {

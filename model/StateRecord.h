@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterTable.h"
 #include <array>
 #include <cstdint>
 #include <juce_core/juce_core.h>

@@ -3,7 +3,7 @@
 #include "controls/framework/AudioControl.h"
 #include "controls/framework/AudioControlMouseMovableAdapter.h"
 #include "editor/AudioEditor.h"
-#include "tests/plugin/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

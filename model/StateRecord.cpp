@@ -1,5 +1,5 @@
-#include "processor/model/StateRecord.h"
-#include "processor/model/ParameterRecord.h"
+#include "model/StateRecord.h"
+#include "model/ParameterRecord.h"
 #include <cmath>
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "messaging/LockFreeRing.h"
-#include "processor/model/ParameterRecord.h"
-#include "processor/model/ParameterTable.h"
+#include "model/ParameterRecord.h"
+#include "model/ParameterTable.h"
 #include <array>
 
 /** An open editor's copy of the latest applied value of every parameter slot, and the indices of

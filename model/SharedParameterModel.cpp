@@ -1,4 +1,4 @@
-#include "processor/model/SharedParameterModel.h"
+#include "model/SharedParameterModel.h"
 #include <juce_core/juce_core.h>
 
 static_assert (SharedParameterModel::numParameters <= 64, "the unqueued changes keep a bit per slot in 64 bits");
