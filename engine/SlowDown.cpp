@@ -202,7 +202,8 @@ void SlowDown::fadeOutOfPreviousLoop (const Segment& s, int64_t loop) noexcept
 
     auto* left = signal->channel[0];
     auto* right = signal->channel[1];
-    float previousLeft[signalCapacity], previousRight[signalCapacity];
+    auto* previousLeft = previousLoop.channel[0];
+    auto* previousRight = previousLoop.channel[1];
     previousLoopReader.readRun (s.n - from, s.rampOf (loop - 1, from), to - from, previousLeft, previousRight);
 
     for (int i = from; i < to; ++i)

@@ -109,4 +109,8 @@ private:
     RingReader replayReader { ring };         // the loop being replayed
     RingReader previousLoopReader { ring };   // the loop before it, while a sustained restart fades it out
     bool ringReady = false;
+
+    // The previous loop's replay during a fade; here rather than on the stack, whose pages the
+    // audio thread would otherwise first touch at the first sustained restart.
+    StereoSignal previousLoop;
 };

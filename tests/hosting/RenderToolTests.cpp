@@ -304,3 +304,45 @@ TEST_F (RenderTool, ClapFormatWritesTheSameBytesAsVst3)
     EXPECT_EQ (vst3Names.size(), 10);
     EXPECT_EQ (namesListed ("clap"), vst3Names);
 }
+
+// Live at 64 samples, exported at 4096, cut unevenly at automation points: every format's binary
+// writes the bytes it writes in blocks of 512.
+TEST_F (RenderTool, EveryBlockPatternWritesTheBytesOfBlocksOf512)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const char* patterns[] = { "1,7,64,333,512,2,97,1500,4096" };
+#else
+    const char* patterns[] = { "1", "64", "100", "333", "4096", "8192", "1,7,64,333,512,2,97,1500,4096" };
+#endif
+    const juce::StringArray settings[] = {
+        {},
+        { "--tempo", "93.7", "--start", "0.37", "--set", "Mode=4x", "--set", "Loop Length=1/16", "--set", "Smooth Length=0" },
+        { "--tempo", "140", "--start", "3", "--set", "Mode=1.5x", "--set", "Loop Length=2 Bars", "--set", "Mix=50%",
+          "--set", "Split Low=200Hz", "--set", "Smooth Length=1" },
+    };
+
+    for (juce::String format : { "vst3", "vst2", "clap" })
+    {
+        for (const auto& setting : settings)
+        {
+            const auto render = [&] (const juce::String& blocks) {
+                const auto output = folder.getChildFile ("out-" + format + "-" + blocks + ".wav");
+                juce::StringArray arguments { input.getFullPathName(), output.getFullPathName(), "--format", format, "--block", blocks };
+                arguments.addArray (setting);
+                const auto run = runTool (arguments);
+                EXPECT_EQ (run.exitCode, 0) << run.output;
+                juce::MemoryBlock written;
+                output.loadFileAsData (written);
+                output.deleteFile();
+                return written;
+            };
+
+            const auto reference = render ("512");
+            ASSERT_GT (reference.getSize(), (size_t) DrumSignal::lengthInSamples);
+
+            for (const auto* pattern : patterns)
+                EXPECT_TRUE (render (pattern) == reference)
+                    << format << ", blocks of " << pattern << ", " << setting.joinIntoString (" ");
+        }
+    }
+}

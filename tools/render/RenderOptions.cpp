@@ -1,4 +1,5 @@
 #include "RenderOptions.h"
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,6 +13,33 @@ namespace
         result = t.getDoubleValue();
         return std::isfinite (result);
     }
+
+    /** "512" or a list such as "64,100,333", each a whole number of samples from 1 to 65536. */
+    bool readBlockSizes (const juce::String& text, std::vector<int>& sizes, juce::String& error)
+    {
+        std::vector<int> read;
+
+        for (const auto& part : juce::StringArray::fromTokens (text, ",", ""))
+        {
+            double number = 0.0;
+
+            if (! readNumber (part, number) || number < 1.0 || number > 65536.0 || number != std::floor (number))
+            {
+                error = "--block takes whole numbers of samples from 1 to 65536, separated by commas, not \"" + text + "\".";
+                return false;
+            }
+
+            read.push_back ((int) number);
+        }
+
+        sizes = read;
+        return true;
+    }
+}
+
+int RenderOptions::largestBlock() const
+{
+    return *std::max_element (blockSizes.begin(), blockSizes.end());
 }
 
 juce::String RenderOptions::usage()
@@ -24,7 +52,8 @@ juce::String RenderOptions::usage()
            "\n"
            "  --tempo BPM          tempo of the transport, 1 to 999 (default 120)\n"
            "  --start BEATS        song position of the first sample in beats (default 0)\n"
-           "  --block N            block size in samples, 1 to 65536 (default 512)\n"
+           "  --block N[,N...]     block size in samples, 1 to 65536 (default 512); a list\n"
+           "                       cuts the blocks unevenly, its sizes in turn\n"
            "  --set NAME=VALUE     set a parameter by name, with the texts of the editor\n"
            "                       (--set \"Loop Length=1 Bar\" --set Mode=2x --set Mix=50%\n"
            "                       --set \"Split Low=200Hz\") or a number from 0 to 1\n"
@@ -71,7 +100,12 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         {
             options.quiet = true;
         }
-        else if (arg == "--tempo" || arg == "--start" || arg == "--tail" || arg == "--block")
+        else if (arg == "--block")
+        {
+            if (! valueAfter (i, value) || ! readBlockSizes (value, options.blockSizes, error))
+                return std::nullopt;
+        }
+        else if (arg == "--tempo" || arg == "--start" || arg == "--tail")
         {
             if (! valueAfter (i, value))
                 return std::nullopt;
@@ -103,15 +137,6 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                     return std::nullopt;
                 }
                 options.tailSeconds = number;
-            }
-            else
-            {
-                if (number < 1.0 || number > 65536.0 || number != std::floor (number))
-                {
-                    error = "--block takes a whole number of samples from 1 to 65536, not " + value + ".";
-                    return std::nullopt;
-                }
-                options.blockSize = (int) number;
             }
         }
         else if (arg == "--set")

@@ -9,11 +9,14 @@
 struct RenderOptions
 {
     juce::File input, output;
-    juce::String format = "vst3";   // "vst3", "vst2" or "clap"
-    juce::File plugin;              // empty: the built binary of that format
-    double tempo = 120.0;           // beats per minute
-    double startBeats = 0.0;        // song position of the first sample
-    int blockSize = 512;
+    juce::String format = "vst3";          // "vst3", "vst2" or "clap"
+    juce::File plugin;                     // empty: the built binary of that format
+    double tempo = 120.0;                  // beats per minute
+    double startBeats = 0.0;               // song position of the first sample
+    std::vector<int> blockSizes { 512 };   // the host's blocks, in this order, over and over
+
+    /** The largest block, which the plug-in is prepared for. */
+    int largestBlock() const;
     double tailSeconds = 0.0;
     std::vector<std::pair<juce::String, juce::String>> settings;   // parameter name, value text
     juce::File plot;

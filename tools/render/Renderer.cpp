@@ -55,7 +55,7 @@ juce::File Renderer::pluginBinary() const
 juce::Result Renderer::loadPlugin (double sampleRate, int numChannels)
 {
     juce::String error;
-    plugin = PluginHost::load (formatNameForHosting (options.format), pluginBinary(), sampleRate, options.blockSize, error);
+    plugin = PluginHost::load (formatNameForHosting (options.format), pluginBinary(), sampleRate, options.largestBlock(), error);
 
     if (plugin == nullptr)
         return juce::Result::fail ("The plug-in could not be loaded: " + error
@@ -190,7 +190,7 @@ juce::Result Renderer::render (Summary& summary, Progress progress)
     plugin->setNonRealtime (true);
     PluginHost::RunningPlayHead playHead (options.tempo, options.startBeats, rate);
     plugin->setPlayHead (&playHead);
-    plugin->prepareToPlay (rate, options.blockSize);
+    plugin->prepareToPlay (rate, options.largestBlock());
 
     if (auto applied = applySettings(); applied.failed())
         return applied;
@@ -202,15 +202,19 @@ juce::Result Renderer::render (Summary& summary, Progress progress)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < totalLength; start += options.blockSize)
+    size_t blocks = 0;
+
+    for (int start = 0; start < totalLength;)
     {
-        const auto n = juce::jmin (options.blockSize, totalLength - start);
+        const auto n = juce::jmin (options.blockSizes[blocks++ % options.blockSizes.size()], totalLength - start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), numChannels, start, n);
         plugin->processBlock (block, midi);
         playHead.advance (n);
 
+        start += n;
+
         if (progress)
-            progress ((double) (start + n) / totalLength);
+            progress ((double) start / totalLength);
     }
 
     summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
