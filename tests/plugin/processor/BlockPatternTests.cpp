@@ -1,5 +1,5 @@
-#include "tests/support/TestProcessor.h"
 #include "tests/support/EngineTestSupport.h"
+#include "tests/support/TestProcessor.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -17,8 +17,8 @@ namespace
         int64_t at;
         int slot = -1;   // a parameter slot to set to value, or -1
         float value = 0.0f;
-        double tempo = 0.0;          // a new tempo, or 0
-        double moveToBeat = -1.0;    // a relocation, or negative
+        double tempo = 0.0;         // a new tempo, or 0
+        double moveToBeat = -1.0;   // a relocation, or negative
     };
 
     struct Song
