@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ardour (headless, ../shared/tools/ardour) renders the plug-in in one format for each row of the
 # table below (tempo, metre, where the export starts), with two parameters set just before a fast
-# offline export; lentamo-render renders Ardour's dry input with the same tempo, start and
-# parameters, and the two must agree in every row.
+# offline export, once with the engine's buffer at 1024 samples and once at 64, as a song exported
+# and then played live; lentamo-render renders Ardour's dry input with the same tempo, start and
+# parameters. The two exports must be the same bit for bit, and agree with the tool in every row.
 #   ardour-export.sh TOOLS_DIR LV2|VST3|LXVST PLUGIN RENDER_TOOL WAV_COMPARE [LV2_URI]
 set -euo pipefail
 tools=$1 format=$2 plugin=$3 render_tool=$4 compare=$5 uri=${6:-}
@@ -47,7 +48,7 @@ print (repr (clock / ticks), repr ((2 * position + ticks) // (2 * ticks) / 1920)
 work="$PWD/ardour-$format"
 rm -rf "$work" && mkdir -p "$work"
 export TMPDIR=$work   # Ardour's private home, session and scanner cache
-export RATE=$rate BUFSIZE=1024 EXPORT_SECONDS=$seconds GEN=PosNoise
+export RATE=$rate EXPORT_SECONDS=$seconds GEN=PosNoise
 
 if [ "$format" = LV2 ]; then
     mkdir "$work/lv2" && ln -s "$plugin" "$work/lv2/"
@@ -66,20 +67,25 @@ for row in "${rows[@]}"; do
     # The generator is keyed on the timeline's sample alone: rows that start together share their input.
     dry="$work/dry-$start_seconds.wav"
     [ -f "$dry" ] || OUT_DIR=$work PLUG_TYPE=none OUT_NAME=dry-$start_seconds run_ardour
-    case $format in
-        LV2)
-            # Ardour names an LV2 plug-in's parameters by property URI.
-            PLUG_TYPE=LV2 PLUG_ID=$uri LV2_PATH="$work/lv2" \
-                AC_PARAMS="property-$uri:mix=$mix;property-$uri:mode=$mode" OUT_NAME=host run_ardour ;;
-        VST3|LXVST)
-            PLUG_TYPE=$format PLUG_ID=Lentamo PLUG_PATH=$plugin AC_PARAMS="Mix=$mix;Mode=$mode" \
-                OUT_NAME=host run_ardour ;;
-    esac
-    grep -q " <- " "$out/host.ardour.log" || { echo "FAILED: Ardour set no parameter"; cat "$out/host.ardour.log"; exit 1; }
+    for buffer in 1024 64; do
+        name=host-$buffer
+        case $format in
+            LV2)
+                # Ardour names an LV2 plug-in's parameters by property URI.
+                PLUG_TYPE=LV2 PLUG_ID=$uri LV2_PATH="$work/lv2" BUFSIZE=$buffer \
+                    AC_PARAMS="property-$uri:mix=$mix;property-$uri:mode=$mode" OUT_NAME=$name run_ardour ;;
+            VST3|LXVST)
+                PLUG_TYPE=$format PLUG_ID=Lentamo PLUG_PATH=$plugin BUFSIZE=$buffer AC_PARAMS="Mix=$mix;Mode=$mode" \
+                    OUT_NAME=$name run_ardour ;;
+        esac
+        grep -q " <- " "$out/$name.ardour.log" || { echo "FAILED: Ardour set no parameter"; cat "$out/$name.ardour.log"; exit 1; }
+    done
 
     "$render_tool" "$dry" "$out/tool.wav" --tempo "$tempo" --start "$start_beats" --block 1024 \
         --set Mix=$mix --set Mode=$mode --quiet
     echo "$bpm BPM, $meter, from ${start_seconds} s (beat $start_beats):"
-    "$compare" "$out/host.wav" "$out/tool.wav" --differs-from "$dry" || failed=1
+    "$compare" "$out/host-1024.wav" "$out/tool.wav" --differs-from "$dry" || failed=1
+    echo "  the export at buffers of 64 against the one at 1024:"
+    "$compare" "$out/host-64.wav" "$out/host-1024.wav" --tolerance 0 || failed=1
 done
 exit $failed
