@@ -111,9 +111,14 @@ BENCHMARK (ToneTransportStopped);
 
 namespace
 {
+    /** The product's ring as a prepared processor holds it; the literal one keeps everything. */
+    void prepare (DelayRing& ring) { ring.prepare (1 << 22); }
+    void prepare (LiteralRing&) {}
+
     template <typename Ring>
     void fillWithNoise (Ring& ring)
     {
+        prepare (ring);
         const auto noise = noiseSignal (1 << 16, 5);
         for (int pass = 0; pass < 8; ++pass)
             for (size_t start = 0; start < noise.size(); start += blockSize)

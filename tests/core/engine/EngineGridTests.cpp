@@ -70,8 +70,7 @@ TEST (SlowDownGrid, LoopsRestartOnTheSampleTheGridGivesFarIntoASong)
         double countedSeconds;   // played at 120 BPM since the origin
     };
 
-    const Case cases[] = { { "an hour in", 0.0, 3600.0 }, { "from beat 10^6", 1.0e6, 0.0 },
-                           { "an hour after beat 10^6", 1.0e6, 3600.0 } };
+    const Case cases[] = { { "an hour in", 0.0, 3600.0 }, { "from beat 10^6", 1.0e6, 0.0 }, { "an hour after beat 10^6", 1.0e6, 3600.0 } };
 
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -114,9 +113,7 @@ TEST (LiteralStage, GivesTheSameSamplesForEveryBlockPattern)
         double moveTo;   // negative: plays on
     };
 
-    const Moment song[] = { { 0, 1.0f, false, 113.0, 0.3 }, { 30000, 1.0f, true, 113.0, -1.0 },
-                           { 41000, 1.0f, false, 113.0, -1.0 }, { 60000, 0.1f, false, 87.5, 40.25 },
-                           { 90000, 0.7f, false, 87.5, -1.0 } };
+    const Moment song[] = { { 0, 1.0f, false, 113.0, 0.3 }, { 30000, 1.0f, true, 113.0, -1.0 }, { 41000, 1.0f, false, 113.0, -1.0 }, { 60000, 0.1f, false, 87.5, 40.25 }, { 90000, 0.7f, false, 87.5, -1.0 } };
     constexpr int length = 120000;
 
     const auto play = [&] (const std::vector<int>& pattern) {
