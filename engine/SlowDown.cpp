@@ -26,9 +26,9 @@ double SlowDown::slopeForMode (int step) noexcept
 
 double SlowDown::reachAt (double sampleRate, double tempo) noexcept
 {
-    // A replay's delay grows to B over the longest loop (8 bars) at the slowest mode ("4x"), a
-    // sustained restart goes on reading the previous loop for up to 0.5 s longer, and a read
-    // reaches a segment and half a sinc further back.
+    // A replay's delay grows to the loop's length times the slope over the longest loop (8 bars)
+    // at the slowest mode ("4x"), a sustained restart goes on reading the previous loop for up to
+    // 0.5 s longer, and a read reaches a segment and half a sinc further back.
     const auto longestLoop = sampleRate * 60.0 * ParameterLaws::loopLengthInBeats (ParameterTable::loopLength.steps - 1) / tempo;
     const auto slowest = slopeForMode (ParameterTable::mode.steps - 1);
     return (longestLoop + 0.5 * sampleRate) * slowest + signalCapacity + RingReader::centre + 2;

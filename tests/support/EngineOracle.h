@@ -201,6 +201,10 @@ public:
         D = D < 1 ? 1 : std::min (D, (int) (A - 1.0));
         const auto F = 1.0f / (float) D;
 
+        // The letters of the stage as first written: o the loop phase at the origin, u the delay
+        // added per sample, A the samples per loop, D the samples of a restart's fade and F its
+        // gain step; per sample, E the replay's delay and K the previous loop's, k the loop the
+        // sample lies in (loop 0 holds the origin).
         const auto loopStart = [&] (int64_t k) { return ((double) k - o) * A; };
 
         for (int i = 0; i < n; ++i)
