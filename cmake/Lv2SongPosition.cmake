@@ -5,7 +5,10 @@
 # and a playing transport but no position. The LV2 target compiles a copy of Debian's client with
 # one addition: when time:beat is missing, BarBeatPosition (processor/) works out the position in
 # quarter notes and the tempo from the bar, the beat in the bar, the metre, the float tempo and
-# time:frame, counting on from the host's timeline while it plays at one tempo. Each edit must find
+# time:frame, counting on from the host's timeline while it plays at one tempo. And a host sends
+# time:Position only when the transport changes (Ardour at small buffers once a beat), leaving the
+# plug-in to play on by itself in between, where JUCE's client forgets the last position and sees
+# the transport stopped: the copy plays on from the last position instead. Each edit must find
 # the text it expects in Debian's file; when JUCE changes, the configure step stops here instead of
 # building an unpatched client.
 #
@@ -68,6 +71,31 @@ lentamo_lv2_client_edit ("        info->setPpqPosition (parser.parseNumericAtom<
             }
         }
 ]=])
+
+lentamo_lv2_client_edit ("    void invalidate() { info = nullopt; }\n"
+[=[    // Lentamo: a cycle without a time:Position plays on from the last one, as LV2 asks.
+    void invalidate (uint32_t numSteps)
+    {
+        if (info.hasValue() && info->getIsPlaying() && sampleRate > 0.0)
+        {
+            const auto played = (double) stepsOfLastCycle;
+
+            if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && info->getBpm().hasValue())
+                info->setPpqPosition (*ppq + played * *info->getBpm() / (60.0 * sampleRate));
+
+            if (const auto samples = info->getTimeInSamples(); samples.hasValue())
+            {
+                info->setTimeInSamples (*samples + (int64_t) stepsOfLastCycle);
+                info->setTimeInSeconds ((double) (*samples + (int64_t) stepsOfLastCycle) / sampleRate);
+            }
+        }
+
+        stepsOfLastCycle = numSteps;
+    }
+
+    uint32_t stepsOfLastCycle = 0;
+]=])
+lentamo_lv2_client_edit ("        playHead.invalidate();\n" "        playHead.invalidate (numSteps);\n")
 
 # Written only when the text changes, so a reconfigure does not rebuild the LV2 plug-in.
 file (WRITE "${lentamo_lv2_patched}.new" "${lentamo_lv2_text}")
