@@ -1,4 +1,5 @@
 #include "processor/AudioProcessor.h"
+#include "tests/support/CountingPlayHead.h"
 #include "tests/support/EngineTestSupport.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -16,31 +17,6 @@ namespace
     constexpr double rate = 48000.0;
     constexpr double tempo = 120.0;
 
-    /** A host's transport that plays on from the start of the song, block after block. */
-    class PlayingHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (bpm);
-            info.setPpqPosition (beats);
-            info.setTimeInSamples (samplesPlayed);
-            return info;
-        }
-
-        void advance (int samples)
-        {
-            samplesPlayed += samples;
-            beats += samples / rate * bpm / 60.0;
-        }
-
-        int64_t samplesPlayed = 0;
-        double beats = 0.0;
-        double bpm = tempo;
-    };
-
     /** Page faults this thread has taken so far (the system counts them per thread). */
     long pageFaultsOfThisThread()
     {
@@ -53,7 +29,7 @@ namespace
     {
         const auto blockSize = (int) state.range (0);
         AudioProcessor processor;
-        PlayingHead head;
+        CountingPlayHead head (rate, tempo);
         processor.setPlayHead (&head);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
@@ -123,7 +99,7 @@ namespace
     {
         constexpr int blockSize = 512;
         AudioProcessor processor;
-        PlayingHead head;
+        CountingPlayHead head (rate, tempo);
         processor.setPlayHead (&head);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.setNonRealtime (! realTime);   // as a host does before an offline render
@@ -139,15 +115,15 @@ namespace
 
         for (int block = 0; block < blocks; ++block)
         {
-            if (head.beats >= 30.0 && head.bpm == tempo)
-                head.bpm = 40.0;
-            else if (head.beats >= 34.0 && head.bpm == 40.0 && block < blocks / 2)
-                head.bpm = 160.0;
+            if (head.position() >= 30.0 && head.getTempo() == tempo)
+                head.setTempo (40.0);
+            else if (head.position() >= 34.0 && head.getTempo() == 40.0 && block < blocks / 2)
+                head.setTempo (160.0);
 
             if (block == blocks / 2)
             {
-                head.bpm = 40.0;
-                head.beats = 10 * 32.0 + 30.5;
+                head.setTempo (40.0);
+                head.moveTo (10 * 32.0 + 30.5);
             }
 
             if (block % 2000 == 1000)

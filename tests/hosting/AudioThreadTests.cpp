@@ -1,4 +1,5 @@
 #include "HostingTestSupport.h"
+#include "tests/support/CountingPlayHead.h"
 #include "tools/clap/ClapPluginInstance.h"
 #include <atomic>
 #include <chrono>
@@ -24,24 +25,6 @@ namespace
     {
         *out << host.name;
     }
-
-    /** A transport that the song moves: the tempo and the position change between blocks. */
-    class SongHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (tempo);
-            info.setPpqPosition (beats);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            return info;
-        }
-
-        double tempo = 240.0;
-        double beats = 0.0;
-    };
 
     long pageFaultsOfThisThread()
     {
@@ -72,7 +55,7 @@ TEST_P (PacedSong, TheAudioThreadTakesNoPageFaultFromItsSecondBlockOn)
     auto plugin = loadForPacedSong (GetParam().binary, error);
     ASSERT_NE (plugin, nullptr) << error;
 
-    SongHead head;
+    CountingPlayHead head (hostSampleRate, 240.0);
     plugin->setPlayHead (&head);
     parameterNamed (*plugin, "Loop Length").setValueNotifyingHost (1.0f);   // 8 bars
     parameterNamed (*plugin, "Mode").setValueNotifyingHost (1.0f);          // "4x"
@@ -94,12 +77,12 @@ TEST_P (PacedSong, TheAudioThreadTakesNoPageFaultFromItsSecondBlockOn)
 
         for (int block = 0; block < blocks; ++block)
         {
-            if (head.beats >= 30.0 && head.tempo == 240.0)
-                head.tempo = 60.0;
+            if (head.position() >= 30.0 && head.getTempo() == 240.0)
+                head.setTempo (60.0);
 
-            if (! relocated && head.tempo == 60.0 && head.beats >= 31.0)
+            if (! relocated && head.getTempo() == 60.0 && head.position() >= 31.0)
             {
-                head.beats = 10 * 32.0 + 30.5;
+                head.moveTo (10 * 32.0 + 30.5);
                 relocated = true;
             }
 
@@ -113,7 +96,7 @@ TEST_P (PacedSong, TheAudioThreadTakesNoPageFaultFromItsSecondBlockOn)
             if (block > 0)
                 faults += pageFaultsOfThisThread() - before;
 
-            head.beats += blockSeconds * head.tempo / 60.0;
+            head.advance (hostBlockSize);
             std::this_thread::sleep_until (started + std::chrono::duration<double> ((block + 1) * blockSeconds));
         }
     });

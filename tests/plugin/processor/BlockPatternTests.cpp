@@ -1,3 +1,4 @@
+#include "tests/support/CountingPlayHead.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/TestProcessor.h"
 #include <gtest/gtest.h>
@@ -47,45 +48,13 @@ namespace
         return (float) k / (float) (p.steps - 1);
     }
 
-    /** A transport that counts its position from where it last set it, as hosts do. */
-    class CountingHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (tempo);
-            info.setPpqPosition (origin + (double) (sample - originSample) * tempo / (60.0 * rate));
-            return info;
-        }
-
-        void moveTo (double beats) noexcept
-        {
-            origin = beats;
-            originSample = sample;
-        }
-
-        void setTempo (double newTempo) noexcept
-        {
-            moveTo (getPosition()->getPpqPosition().orFallback (0.0));
-            tempo = newTempo;
-        }
-
-        double rate = 44100.0, tempo = 120.0, origin = 0.0;
-        int64_t sample = 0, originSample = 0;
-    };
-
     using Pattern = std::vector<int>;   // block sizes, repeated
 
     /** Plays the song through a new processor in blocks of the pattern, also cut at its changes. */
     std::vector<float> play (const Song& song, const Pattern& pattern)
     {
         TestProcessor processor;
-        CountingHead head;
-        head.rate = song.rate;
-        head.tempo = song.tempo;
-        head.moveTo (song.startBeat);
+        CountingPlayHead head (song.rate, song.tempo, song.startBeat);
         processor.setPlayHead (&head);
         processor.setRateAndBufferSizeDetails (song.rate, 8192);
         processor.prepareToPlay (song.rate, 8192);
@@ -97,9 +66,11 @@ namespace
         juce::MidiBuffer midi;
         size_t next = 0, blocks = 0;
 
-        while (head.sample < total)
+        while (head.getSamplesPlayed() < total)
         {
-            for (; next < song.changes.size() && song.changes[next].at <= head.sample; ++next)
+            const auto played = head.getSamplesPlayed();
+
+            for (; next < song.changes.size() && song.changes[next].at <= played; ++next)
             {
                 const auto& c = song.changes[next];
 
@@ -112,16 +83,16 @@ namespace
             }
 
             auto n = (int64_t) pattern[blocks++ % pattern.size()];
-            n = std::min (n, total - head.sample);
+            n = std::min (n, total - played);
 
             if (next < song.changes.size())
-                n = std::min (n, song.changes[next].at - head.sample);
+                n = std::min (n, song.changes[next].at - played);
 
             buffer.setSize (2, (int) n, false, false, true);
 
             for (int i = 0; i < (int) n; ++i)
             {
-                const auto x = noise[(size_t) (head.sample + i) % noise.size()];
+                const auto x = noise[(size_t) (played + i) % noise.size()];
                 buffer.setSample (0, i, x);
                 buffer.setSample (1, i, 0.5f * x);
             }
@@ -130,11 +101,11 @@ namespace
 
             for (int i = 0; i < (int) n; ++i)
             {
-                out[(size_t) (2 * (head.sample + i))] = buffer.getSample (0, i);
-                out[(size_t) (2 * (head.sample + i) + 1)] = buffer.getSample (1, i);
+                out[(size_t) (2 * (played + i))] = buffer.getSample (0, i);
+                out[(size_t) (2 * (played + i) + 1)] = buffer.getSample (1, i);
             }
 
-            head.sample += n;
+            head.advance ((int) n);
         }
 
         processor.setPlayHead (nullptr);
