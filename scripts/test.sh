@@ -140,11 +140,15 @@ background_step "$release_tests" build/test.log env -u DISPLAY xvfb-run -n 150 -
 # from 200 up): their editors must not come up under the pointer of the address sanitizer's tests.
 suppressions=$root/tests/sanitizers
 sanitizer_build build-tsan ThreadSanitizer LENTAMO_SANITIZE_THREAD LentamoCoreTests LentamoThreadTests
-thread_tests="ThreadSanitizer: tests (core|threads)"
+# The engine's tests play audio on one thread with nothing beside it (the ring's memory is made
+# ready when the processor is prepared): the thread sanitizer has nothing to see in them, and they
+# are its slowest.
+thread_tests="ThreadSanitizer: tests (core|threads, but the engine's one-thread tests)"
+one_thread_engine_tests="^(RingHistory|RingMemory|SlowDown[A-Za-z]*|LiteralStage|Engine[A-Za-z]*|BarBeatPosition)\\."
 background_step "$thread_tests" build-tsan/test.log env -u DISPLAY \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/thread.supp" \
     xvfb-run -n 200 -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build-tsan -L "^(core|threads)\$" -j "$jobs" --output-on-failure
+    ctest --test-dir build-tsan -L "^(core|threads)\$" -E "$one_thread_engine_tests" -j "$jobs" --output-on-failure
 
 sanitizer_build build-asan "Address and UB sanitizers" LENTAMO_SANITIZE_ADDRESS \
     LentamoCoreTests LentamoTests LentamoHostingTests LentamoDoorFuzz

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <set>
 #include <string>
 
 // Whatever a user switches mid-song, the replay hears the audio the literal stage hears, whose
@@ -256,7 +255,6 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
 {
     const auto cases = historyCases();
     double worstOfAll = 0.0;
-    [[maybe_unused]] std::set<std::pair<Change, Moment>> played;
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -264,12 +262,6 @@ TEST (RingHistory, EverySwitchHearsWhatTheLiteralStageHears)
         // Under the sanitizers, which run this single thread twenty times slower, the short songs
         // only: every kind of change still comes by, at 44.1 and 48 kHz.
         if (cases[i].rate > 48000.0 || cases[i].bars != 4 || cases[i].tempo < 100.0)
-            continue;
-#endif
-#if defined(__SANITIZE_THREAD__)
-        // This test has one thread, so the thread sanitizer has nothing to find in it beyond what
-        // one song of each kind of change at each moment shows.
-        if (! played.insert ({ cases[i].change, cases[i].moment }).second)
             continue;
 #endif
         const auto worst = HistoryRun (cases[i]).play();

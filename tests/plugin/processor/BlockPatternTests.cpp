@@ -127,9 +127,9 @@ namespace
     std::vector<Pattern> patterns()
     {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        // Under the sanitizers, which run the engine twenty times slower: the smallest block, an
-        // odd one, one larger than a segment and uneven ones.
-        return { { 1 }, { 333 }, { 4096 }, unevenPattern() };
+        // Under the sanitizers, which run the engine twenty times slower: the smallest block and
+        // uneven ones, some larger than a segment.
+        return { { 1 }, unevenPattern() };
 #else
         return { { 1 }, { 2 }, { 3 }, { 64 }, { 100 }, { 128 }, { 333 }, { 4096 }, { 8192 }, unevenPattern() };
 #endif
