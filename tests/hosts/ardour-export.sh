@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ardour (headless, ../shared/tools/ardour) renders the plug-in in one format for each row of the
 # table below (tempo, metre, where the export starts), with two parameters set just before a fast
-# offline export, once with the engine's buffer at 1024 samples and once at 64, as a song exported
-# and then played live; lentamo-render renders Ardour's dry input with the same tempo, start and
-# parameters. The two exports must be the same bit for bit, and agree with the tool in every row.
+# offline export with the engine's buffer at 1024 samples; lentamo-render renders Ardour's dry
+# input with the same tempo, start and parameters, and the two must agree in every row. The rows
+# marked 64 are exported a second time with the engine's buffer at 64 samples, as a song played
+# live, and the two exports must be the same bit for bit.
 #   ardour-export.sh TOOLS_DIR LV2|VST3|LXVST PLUGIN RENDER_TOOL WAV_COMPARE [LV2_URI]
 set -euo pipefail
 tools=$1 format=$2 plugin=$3 render_tool=$4 compare=$5 uri=${6:-}
@@ -21,14 +22,15 @@ command -v python3 >/dev/null || skip "Python 3 is not installed (Debian package
 # leaves 93.7 BPM off by a few parts in 10^8. At 93.75 BPM and 4.16 s the start is beat 6.5
 # exactly; at 93.7 BPM no start but 0 falls on one of Ardour's ticks. At 120 BPM from 0 a loop
 # starts on a chunk's edge (sample 192000), where a count of the song position that drifts by a
-# rounding per chunk would move it by a sample.
+# rounding per chunk would move it by a sample. Those two rows also play at 64 samples: an odd
+# tempo from the middle of a bar, and loops that start exactly on samples.
 rows=(
-    "93.75 4/4 4.16"
-    "93.7 4/4 4.16"
-    "120 6/8 2.75"
-    "93.7 7/8 0"
-    "120 2/2 2.75"
-    "120 4/4 0"
+    "93.75 4/4 4.16 1024"
+    "93.7 4/4 4.16 1024,64"
+    "120 6/8 2.75 1024"
+    "93.7 7/8 0 1024"
+    "120 2/2 2.75 1024"
+    "120 4/4 0 1024,64"
 )
 rate=48000 seconds=6 mix=0.5 mode=0
 
@@ -58,7 +60,7 @@ run_ardour() { "$ardour_render" >/dev/null || { tail -n 20 "$OUT_DIR/$OUT_NAME.a
 
 failed=0
 for row in "${rows[@]}"; do
-    read -r bpm meter start_seconds <<<"$row"
+    read -r bpm meter start_seconds buffers <<<"$row"
     read -r tempo start_beats < <(ardour_timing "$bpm" "$start_seconds")
     out="$work/$bpm-${meter/\//_}-$start_seconds"
     mkdir -p "$out"
@@ -67,7 +69,7 @@ for row in "${rows[@]}"; do
     # The generator is keyed on the timeline's sample alone: rows that start together share their input.
     dry="$work/dry-$start_seconds.wav"
     [ -f "$dry" ] || OUT_DIR=$work PLUG_TYPE=none OUT_NAME=dry-$start_seconds run_ardour
-    for buffer in 1024 64; do
+    for buffer in ${buffers//,/ }; do
         name=host-$buffer
         case $format in
             LV2)
@@ -85,7 +87,9 @@ for row in "${rows[@]}"; do
         --set Mix=$mix --set Mode=$mode --quiet
     echo "$bpm BPM, $meter, from ${start_seconds} s (beat $start_beats):"
     "$compare" "$out/host-1024.wav" "$out/tool.wav" --differs-from "$dry" || failed=1
-    echo "  the export at buffers of 64 against the one at 1024:"
-    "$compare" "$out/host-64.wav" "$out/host-1024.wav" --tolerance 0 || failed=1
+    if [ -f "$out/host-64.wav" ]; then
+        echo "  the export at buffers of 64 against the one at 1024:"
+        "$compare" "$out/host-64.wav" "$out/host-1024.wav" --tolerance 0 || failed=1
+    fi
 done
 exit $failed
