@@ -163,13 +163,21 @@ namespace
             globals().songPosition = songStart;
 
             // One span records what the change will reach back to; the change comes in the next.
+            // Both stages replay, and are compared, for a second on either side of the change and
+            // for the last seconds of the span through the next restart's crossfade, where a loop
+            // reads furthest back; in between the power is off and they only record, which is
+            // quick and changes nothing that follows.
             const double within[] = { 0.0, 0.5, (c.bars - 0.5) / c.bars };
-            runUntil (songStart + spanBeats * (1.0 + within[(int) c.moment]), true);
+            const auto changeAt = songStart + spanBeats * (1.0 + within[(int) c.moment]);
+            runQuietlyUntil (changeAt - beatsIn (1.0));
+            runUntil (changeAt, true);
             applyChange();
+            runSamples ((int) c.rate, true);
 
-            // On to the end of the span the song is in now, through the next restart's crossfade.
             const auto spansIn = std::floor ((globals().songPosition - songStart) / spanBeats + 1e-9);
-            runUntil (songStart + (spansIn + 1.0) * spanBeats, true);
+            const auto spanEnd = songStart + (spansIn + 1.0) * spanBeats;
+            runQuietlyUntil (spanEnd - beatsIn (1.5));
+            runUntil (spanEnd, true);
             runSamples ((int) (0.6 * c.rate), true);
             return worst;
         }
@@ -197,6 +205,16 @@ namespace
         {
             static constexpr int uneven[] = { 1, 7, 64, 333, 512, 200, 511, 2, 97 };
             return c.unevenBlocks ? uneven[(blocks++) % std::size (uneven)] : 512;
+        }
+
+        double beatsIn (double seconds) { return seconds * globals().tempo / 60.0; }
+
+        /** Plays on to a beat with the power off, so that both stages only record. */
+        void runQuietlyUntil (double songPosition)
+        {
+            data().powerEnvelope.setConstant (0.0f);
+            runUntil (songPosition, false);
+            data().powerEnvelope.setConstant (1.0f);
         }
 
         void runUntil (double songPosition, bool compare)
