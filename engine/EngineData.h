@@ -81,6 +81,24 @@ struct EngineGlobals
         return positionOrigin + (double) (samplesSinceOrigin + samples) * tempo / (60.0 * sampleRate);
     }
 
+    /** The origin and the samples since it up to the segment's first sample. A position or a
+        tempo set by hand since the count last moved (a test, a host's jump) is an origin of its
+        own, with no samples since.
+    */
+    struct SongCount
+    {
+        double origin;
+        int64_t samplesSince;
+    };
+
+    SongCount songCount() const noexcept
+    {
+        if (songPositionAt (0) != songPosition)
+            return { songPosition, 0 };
+
+        return { positionOrigin, samplesSinceOrigin };
+    }
+
     /** Places the song at beats: the origin of the count from now on. */
     void setSongPosition (double beats) noexcept
     {
@@ -93,10 +111,9 @@ struct EngineGlobals
     */
     void advanceSongPosition (int samples) noexcept
     {
-        if (songPositionAt (0) != songPosition)
-            setSongPosition (songPosition);
-
-        samplesSinceOrigin += samples;
+        const auto count = songCount();
+        positionOrigin = count.origin;
+        samplesSinceOrigin = count.samplesSince + samples;
         songPosition = songPositionAt (0);
     }
 };

@@ -107,18 +107,10 @@ std::optional<SlowDown::Segment> SlowDown::segmentOf (int n) noexcept
     if (! (s.loopSamples >= 2.0))
         return {};
 
-    // A driver that places the song without an origin (a test setting the position by hand)
-    // makes each segment's first sample the origin.
-    auto origin = globals.positionOrigin;
-    s.firstSample = globals.samplesSinceOrigin;
+    const auto count = globals.songCount();
+    s.firstSample = count.samplesSince;
 
-    if (globals.songPositionAt (0) != globals.songPosition)
-    {
-        origin = globals.songPosition;
-        s.firstSample = 0;
-    }
-
-    const auto phase = origin / loopClock.beatsPerCycle();
+    const auto phase = count.origin / loopClock.beatsPerCycle();
     s.originPhase = phase - std::floor (phase);
     s.slope = slopeForMode (mode.choice());
 

@@ -30,6 +30,9 @@ public:
     /** The next position is the host's figure, from which the count starts again. */
     void restart() noexcept { counting = false; }
 
+    /** The sample at which the count last started. */
+    int64_t startSample() const noexcept { return countSample; }
+
     /** Counts on from this position of the sample at samplePosition, at this tempo. */
     void startAt (double beats, double tempo, int64_t samplePosition) noexcept;
 

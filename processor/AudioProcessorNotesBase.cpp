@@ -129,7 +129,6 @@ void AudioProcessorNotesBase::countFrom (double songPosition) noexcept
     auto& globals = engineContext.globals();
     globals.setSongPosition (songPosition);
     count.startAt (songPosition, globals.tempo, samplesPlayed);
-    originSample = samplesPlayed;
 }
 
 void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
@@ -141,7 +140,7 @@ void AudioProcessorNotesBase::advanceSongPosition (int numSamples) noexcept
         countFrom (globals.songPosition);
 
     samplesPlayed += numSamples;
-    globals.samplesSinceOrigin = samplesPlayed - originSample;
+    globals.samplesSinceOrigin = samplesPlayed - count.startSample();
     globals.songPosition = count.countedAt (samplesPlayed, globals.tempo, globals.sampleRate).value_or (globals.songPosition);
 }
 

@@ -64,7 +64,6 @@ private:
     */
     SongPositionCount count;
     int64_t samplesPlayed = 0;
-    int64_t originSample = 0;   // samplesPlayed where the count last started
 
     std::unique_ptr<AudioProcessorMixin> capture;
     ToneBase* tone = nullptr;

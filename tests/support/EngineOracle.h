@@ -176,16 +176,8 @@ public:
 
         ring.write (left, right, n);
 
-        // The whole count: samples since the origin, or since this segment for a driver that
-        // placed the song by hand.
-        auto origin = g.positionOrigin;
-        auto first = g.samplesSinceOrigin;
-
-        if (g.songPositionAt (0) != g.songPosition)
-        {
-            origin = g.songPosition;
-            first = 0;
-        }
+        // The whole count: samples since the song's origin.
+        const auto [origin, first] = g.songCount();
 
         loopClock.update();
         const auto phase = origin / loopClock.beatsPerCycle();
